@@ -1,0 +1,45 @@
+// The one entry into MPEG-1 decoding: converts a file to AVI, or hands its frames to the callback
+// for a probe, a preview or the Scratch Pad.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "include/job.h"
+#include "include/result_code.h"
+#include "mpeg/videodec/gop_index.h"
+
+constexpr int32_t kToLastFrame = -1;
+
+struct DecodeRequest {
+    std::string source;
+    std::string destination;  // empty: the frames are only shown
+    DecodeOutputOptions output{1, 6500, 1, 1};
+    AudioDecodeFormat audio{1, 16};
+    int32_t first = 0;
+    int32_t last = kToLastFrame;
+
+    // For a quick look: pictures come in the order of the file, and the audio is not examined.
+    bool preview = false;
+    // The end of the file gives kOk and leaves it open, and the audio is not examined.
+    bool scratchPadOpen = false;
+    // The callback is not called until there is a frame to show.
+    bool withhold = false;
+    // Of the source, for jumps; without it `first` is reached by decoding all that lies before it.
+    // Not used any more once the callback has been called.
+    const GopIndex* index = nullptr;
+};
+
+// Gives kOk, kStopped, kFinished (only without a destination), kMsgDataRateExceeded (the file is
+// complete) or a failure. A call that opens the source describes it in job.inputs.mpegInfo, apart
+// from its path and size.
+//
+// With a destination it reads outputDirectory, mpegOptions, nMpegFrames and sectionStart of
+// job.inputs. Without one the source stays open, so that the next call for it can go on from
+// there. The callback may call this function again, or CloseMPEGDecode: the run in progress keeps
+// a decoder of its own.
+[[nodiscard]] ResultCode ConvertMPEGtoAVI(Job& job, const DecodeRequest& request,
+                                          const ProgressCallback& callback);
+
+// Closes the source that was left open and forgets its length.
+void CloseMPEGDecode();

@@ -1,0 +1,77 @@
+// Takes one elementary stream out of an MPEG-1 system stream (ISO/IEC 11172-1), or a video-only
+// file as it is.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "include/result_code.h"
+#include "platform/system/file.h"
+
+// Every packet of the kind is taken, whatever its stream number.
+enum class StreamKind { kVideo, kAudio };
+
+// Where a byte of an elementary stream lies. The default is the start of the stream.
+struct StreamPosition {
+    int64_t packet = 0;  // the file offset of its packet; 0 in a video-only file
+    int64_t offset = 0;  // within the packet's payload, or within a video-only file
+
+    bool operator==(const StreamPosition&) const = default;
+    bool IsBefore(const StreamPosition& other) const {
+        return packet != other.packet ? packet < other.packet : offset < other.offset;
+    }
+};
+
+struct Payload {
+    std::span<const uint8_t> bytes;  // valid until the reader is used again
+    StreamPosition position;
+};
+
+class StreamReader {
+  public:
+    // kOk for a file that starts with a pack and a system header, kMsgNotMpeg for one that starts
+    // with no pack, kMsgBadVideoData for any other start; or kMsgCannotOpen.
+    [[nodiscard]] static ResultCode MpegSysCheck(const std::string& path);
+
+    // kMsgNotMpeg unless the file is a system stream with a packet of the kind.
+    [[nodiscard]] ResultCode MpegSysOpen(const std::string& path, StreamKind kind);
+    // The video of either kind of file.
+    [[nodiscard]] ResultCode OpenVideo(const std::string& path);
+
+    // The next piece of the stream; empty only at its end.
+    Payload NextPayload();
+    // The bytes copied, fewer than asked only at the end of the stream.
+    size_t MpegSysRead(std::span<uint8_t> buffer);
+    void Seek(StreamPosition position);
+
+    // Whether a read error ended the stream.
+    bool Failed() const { return failed_; }
+    int64_t BytesRead() const { return cursor_; }
+    int64_t FileSize() const { return fileSize_; }
+
+  private:
+    [[nodiscard]] ResultCode OpenFile(const std::string& path, StreamKind kind);
+    std::span<const uint8_t> Peek(size_t wanted);
+    std::optional<uint8_t> FindStartCode();
+    Payload NextBlock();
+    Payload NextPacket();
+
+    File file_;
+    int64_t fileSize_ = 0;
+    StreamKind kind_ = StreamKind::kVideo;
+    bool isSystemStream_ = false;
+    bool failed_ = false;
+
+    int64_t cursor_ = 0;
+    std::vector<uint8_t> window_;  // the part of the file from windowStart_ on
+    int64_t windowStart_ = 0;
+    Payload unread_;
+};
+
+// The index of the first prefix 00 00 01 that has its code byte after it.
+std::optional<size_t> FindStartCodeIn(std::span<const uint8_t> bytes);
+// With the code byte.
+constexpr size_t kStartCodeSize = 4;
