@@ -1,7 +1,6 @@
 #include "mpeg/videodec/gop_index.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "include/progress.h"
 #include "mpeg/video_tables/video_tables.h"
@@ -31,7 +30,8 @@ int PermilleRead(const StreamReader& stream) {
 }
 
 ResultCode ScanGroups(UnitReader& units, GopIndex& index, const IndexProgress& progress) {
-    std::optional<StreamPosition> pendingGroup;
+    StreamPosition group;
+    bool groupPending = false;
     std::vector<uint8_t> firstHeader;
     bool uniformHeaders = true;
     for (; units.Peek() != nullptr && index.pictureCount < kMostPictures; units.Advance()) {
@@ -40,11 +40,12 @@ ResultCode ScanGroups(UnitReader& units, GopIndex& index, const IndexProgress& p
             if (firstHeader.empty()) firstHeader.assign(unit.data.begin(), unit.data.end());
             uniformHeaders = uniformHeaders && std::ranges::equal(unit.data, firstHeader);
         } else if (unit.code == kGroupStartCode) {
-            pendingGroup = unit.position;
+            group = unit.position;
+            groupPending = true;
             if (progress(PermilleRead(units.Stream()))) return kStopped;
         } else if (unit.code == kPictureStartCode) {
-            if (pendingGroup) AddGopEntry(index, *pendingGroup, TemporalReference(unit.data));
-            pendingGroup.reset();
+            if (groupPending) AddGopEntry(index, group, TemporalReference(unit.data));
+            groupPending = false;
             ++index.pictureCount;
         }
     }
