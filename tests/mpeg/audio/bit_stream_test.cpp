@@ -4,25 +4,9 @@
 
 #include <random>
 
-#include "tests/support/temp_dir.h"
+#include "tests/mpeg/audio/audio_support.h"
 
 namespace {
-
-class MemorySource : public ByteSource {
-  public:
-    explicit MemorySource(std::span<const uint8_t> bytes) : rest_(bytes) {}
-
-    int64_t Read(std::span<uint8_t> buffer) override {
-        const size_t count = std::min(buffer.size(), rest_.size());
-        std::copy_n(rest_.begin(), count, buffer.begin());
-        rest_ = rest_.subspan(count);
-        return static_cast<int64_t>(count);
-    }
-    int Permille() const override { return 0; }
-
-  private:
-    std::span<const uint8_t> rest_;
-};
 
 Bytes RandomBytes(size_t count) {
     std::mt19937 random(1);

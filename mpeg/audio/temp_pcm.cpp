@@ -1,0 +1,84 @@
+#include "mpeg/audio/temp_pcm.h"
+
+#include <vector>
+
+#include "mpeg/audio/audio_jobs.h"
+#include "mpeg/audio/stream_decoder.h"
+#include "platform/system/pending_output.h"
+
+namespace {
+
+// The caller works the divisor out from two rates, so it can be anything. The AVI save converts
+// whatever is left.
+int RateDivisor(const AudioDecodeFormat& format) {
+    return format.rate_divisor >= 4 ? 4 : (format.rate_divisor >= 2 ? 2 : 1);
+}
+
+// Each sample written is the mean of `divisor` decoded ones.
+void pcm_temp_write(std::span<const int16_t> samples, int divisor, const PCMWAVEFORMAT& format,
+                    std::vector<uint8_t>& bytes) {
+    const size_t channels = format.nChannels;
+    const bool wide = format.wBitsPerSample == 16;
+    const size_t start = bytes.size();
+    bytes.resize(start + samples.size() / divisor * (wide ? 2 : 1));
+    uint8_t* out = &bytes[start];
+    if (wide && divisor == 1) {
+        std::memcpy(out, samples.data(), samples.size_bytes());
+        return;
+    }
+    for (size_t group = 0; group < samples.size(); group += channels * divisor) {
+        for (size_t ch = 0; ch < channels; ++ch) {
+            int sum = 0;
+            for (int i = 0; i < divisor; ++i) sum += samples[group + i * channels + ch];
+            const int mean = sum / divisor;
+            if (wide) *out++ = static_cast<uint8_t>(mean);
+            *out++ = static_cast<uint8_t>((mean >> 8) + (wide ? 0 : 128));
+        }
+    }
+}
+
+AudioPassResult WriteTempFile(Job& job, AudioStreamDecoder& decoder, const AudioPass& pass,
+                              const ProgressCallback& progress) {
+    constexpr size_t kWriteSize = 65536;
+    PendingOutput pending(MakeDestPath(job.inputs, kTempPcmFile));
+    File file = File::Create(pending.WorkingPath());
+    if (!file) return {kMsgCannotCreateTemp};
+
+    std::vector<uint8_t> bytes;
+    const auto sink = [&](std::span<const int16_t> samples) {
+        pcm_temp_write(samples, RateDivisor(pass.format), job.inputs.tempPcmFormat, bytes);
+        if (bytes.size() < kWriteSize) return kOk;
+        const bool written = file.Write(bytes);
+        bytes.clear();
+        return written ? kOk : kMsgDiskFull;
+    };
+    const ResultCode result = decoder.Run({pass.firstFrame, pass.lastFrame}, sink, progress);
+    if (result != kOk && result != kMsgDiskFull) return {result};
+    const int64_t length = file.Position() + std::ssize(bytes);
+    if (result == kOk && file.Write(bytes) && file.Close() && pending.Commit())
+        return {kOk, length};
+    job.flags.bWriteFailed = true;
+    return {kMsgDiskFull};
+}
+
+}  // namespace
+
+PCMWAVEFORMAT TempPcmFormat(const MpegAudioInfo& audio, const AudioDecodeFormat& format) {
+    return MakePcmFormat<PCMWAVEFORMAT>(audio.sampleRate / RateDivisor(format),
+                                        format.bits == 8 ? 8 : 16, audio.channels);
+}
+
+AudioPassResult mpa_decode_run(Job& job, ByteSource& payload, const AudioPass& pass,
+                               const ProgressCallback& progress) {
+    AudioPassResult outcome;
+    outcome.code = CatchNoMemory([&] {
+        bit_stream bs;
+        bs_open_read(bs, payload);
+        AudioStreamDecoder decoder(bs, job.progress);
+        if (const ResultCode result = decoder.Open(); result != kOk) return result;
+        job.inputs.tempPcmFormat = TempPcmFormat(job.progress.audio, pass.format);
+        if (!pass.describeOnly) outcome = WriteTempFile(job, decoder, pass, progress);
+        return outcome.code;
+    });
+    return outcome;
+}
