@@ -27,10 +27,11 @@ std::optional<DibFormat> ParseDibFormat(std::span<const uint8_t> stored);
 // The header and, at 8 bits or fewer, biClrUsed colours (all for 0). Points into the format.
 std::span<const uint8_t> StoredBytes(const DibFormat& format);
 
+constexpr int64_t kMaxFramePixels = int64_t{4096} * 4096;
+
 // Whether a picture of this size may be allocated. A header from a file can claim anything.
 constexpr bool IsSaneFrameSize(int64_t width, int64_t height) {
     constexpr int64_t kMaxSide = 16384;
-    constexpr int64_t kMaxPixels = int64_t{4096} * 4096;
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-           width * height <= kMaxPixels;
+           width * height <= kMaxFramePixels;
 }
