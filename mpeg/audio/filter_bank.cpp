@@ -15,9 +15,6 @@ constexpr int kPhases = 2 * kSubbands;
 constexpr int kTaps = kFilterWindow.size() / kPhases;
 constexpr double kFullScale = 32768;
 
-template <size_t kSize>
-using Runs = std::array<SampleRun, kSize>;
-
 // 1 / (2 cos((2k + 1) pi / 2n)) for the transform of size n lies at n / 2 + k.
 const std::array<double, kSubbands> kHalfSecants = [] {
     std::array<double, kSubbands> secants{};
@@ -29,66 +26,56 @@ const std::array<double, kSubbands> kHalfSecants = [] {
     return secants;
 }();
 
-// a + weight * b
-SampleRun Mix(const SampleRun& a, double weight, const SampleRun& b) {
-    SampleRun sum;
+// Sets each block's value to valueAt(block), which may read the old one.
+template <typename ValueAt>
+void Fill(SampleRun& run, ValueAt valueAt) {
 #pragma omp simd
-    for (int t = 0; t < kPartBlocks; ++t) sum[t] = a[t] + weight * b[t];
-    return sum;
+    for (int t = 0; t < kPartBlocks; ++t) run[t] = valueAt(t);
 }
 
-SampleRun Scaled(const SampleRun& run, double weight) {
-    SampleRun product;
-#pragma omp simd
-    for (int t = 0; t < kPartBlocks; ++t) product[t] = run[t] * weight;
-    return product;
+void Add(SampleRun& sum, const SampleRun& run) {
+    Fill(sum, [&](int t) { return sum[t] + run[t]; });
 }
 
-// out[n] = sum over k of in[k] cos((2k + 1) n pi / 2 kSize)
-template <size_t kSize>
-Runs<kSize> Dct2(const Runs<kSize>& in) {
+// out[n * kStride] = sum over k of in[k] cos((2k + 1) n pi / 2 kSize)
+template <int kSize, int kStride = kSubbands / kSize>
+void Dct2(const SampleRun* in, SampleRun* out) {
+    constexpr int kHalf = kSize / 2;
     if constexpr (kSize == 1) {
-        return in;
+        Fill(*out, [&](int t) { return (*in)[t]; });
     } else {
-        constexpr size_t kHalf = kSize / 2;
-        Runs<kHalf> sums;
-        Runs<kHalf> differences;
-        for (size_t k = 0; k < kHalf; ++k) {
-            sums[k] = Mix(in[k], 1, in[kSize - 1 - k]);
-            differences[k] = Scaled(Mix(in[k], -1, in[kSize - 1 - k]), kHalfSecants[kHalf + k]);
+        std::array<SampleRun, kHalf> sums;
+        std::array<SampleRun, kHalf> differences;
+        for (int k = 0; k < kHalf; ++k) {
+            const SampleRun& mirror = in[kSize - 1 - k];
+            const double secant = kHalfSecants[kHalf + k];
+            Fill(sums[k], [&](int t) { return in[k][t] + mirror[t]; });
+            Fill(differences[k], [&](int t) { return (in[k][t] - mirror[t]) * secant; });
         }
-        const Runs<kHalf> even = Dct2(sums);
-        const Runs<kHalf> odd = Dct2(differences);
-        Runs<kSize> out;
-        for (size_t n = 0; n < kHalf; ++n) {
-            out[2 * n] = even[n];
-            out[2 * n + 1] = n + 1 < kHalf ? Mix(odd[n], 1, odd[n + 1]) : odd[n];
-        }
-        return out;
+        Dct2<kHalf>(sums.data(), out);
+        Dct2<kHalf>(differences.data(), out + kStride);
+        for (int n = 1; n + 2 < kSize; n += 2) Add(out[n * kStride], out[(n + 2) * kStride]);
     }
 }
 
-// The transpose: out[k] = sum over n of in[n] cos((2k + 1) n pi / 2 kSize)
-template <size_t kSize>
-Runs<kSize> Dct3(const Runs<kSize>& in) {
+// The transpose, which overwrites its input:
+// out[k] = sum over n of in[n * kStride] cos((2k + 1) n pi / 2 kSize)
+template <int kSize, int kStride = kSubbands / kSize>
+void Dct3(SampleRun* in, SampleRun* out) {
+    constexpr int kHalf = kSize / 2;
     if constexpr (kSize == 1) {
-        return in;
+        Fill(*out, [&](int t) { return (*in)[t]; });
     } else {
-        constexpr size_t kHalf = kSize / 2;
-        Runs<kHalf> even;
-        Runs<kHalf> odd;
-        for (size_t n = 0; n < kHalf; ++n) {
-            even[n] = in[2 * n];
-            odd[n] = n > 0 ? Mix(in[2 * n + 1], 1, in[2 * n - 1]) : in[1];
+        for (int n = kSize - 1; n > 1; n -= 2) Add(in[n * kStride], in[(n - 2) * kStride]);
+        std::array<SampleRun, kHalf> even;
+        std::array<SampleRun, kHalf> odd;
+        Dct3<kHalf>(in, even.data());
+        Dct3<kHalf>(in + kStride, odd.data());
+        for (int k = 0; k < kHalf; ++k) {
+            const double secant = kHalfSecants[kHalf + k];
+            Fill(out[k], [&](int t) { return even[k][t] + odd[k][t] * secant; });
+            Fill(out[kSize - 1 - k], [&](int t) { return even[k][t] - odd[k][t] * secant; });
         }
-        const Runs<kHalf> sums = Dct3(even);
-        const Runs<kHalf> differences = Dct3(odd);
-        Runs<kSize> out;
-        for (size_t k = 0; k < kHalf; ++k) {
-            out[k] = Mix(sums[k], kHalfSecants[kHalf + k], differences[k]);
-            out[kSize - 1 - k] = Mix(sums[k], -kHalfSecants[kHalf + k], differences[k]);
-        }
-        return out;
     }
 }
 
@@ -163,20 +150,21 @@ MOXAN_VECTORISED void ana_filter_step(FilterHistory& history,
             history[r][kFilterPastBlocks + t] = pcm[t * kSubbands + r];
         }
     }
-    Runs<kSubbands> folded{};
+    SubbandSamples folded{};
     for (int k = 0; k < kPhases; ++k) {
         const WindowPhase& phase = kAnalysisWindow[k];
         AddWindowed(folded[phase.column], history[kSubbands - 1 - k % kSubbands], k / kSubbands,
                     phase);
     }
-    samples = Dct3(folded);
+    Dct3<kSubbands>(folded.data(), samples.data());
 }
 
 // Row n of the history holds the DCT's output n for each block.
 MOXAN_VECTORISED void syn_filter_step(FilterHistory& history, const SubbandSamples& samples,
                                       int16_t* pcm, int stride) {
     Age(history);
-    const Runs<kSubbands> transformed = Dct2(samples);
+    SubbandSamples transformed;
+    Dct2<kSubbands>(samples.data(), transformed.data());
     for (int n = 0; n < kSubbands; ++n) {
         std::ranges::copy(transformed[n], &history[n][kFilterPastBlocks]);
     }
