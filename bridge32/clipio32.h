@@ -68,7 +68,6 @@ MOXAN_EXPORT int32_t GetModeMciWindow(HWND window);
 MOXAN_EXPORT int IsMciWindowLoaded(HWND window);
 
 // Dialogs and whole-file conversions.
-constexpr size_t kBrowseResultSize = 4096;
 // `result` has kBrowseResultSize bytes. kStopped: cancelled.
 MOXAN_EXPORT ResultCode BrowseWindow(HINSTANCE instance, HWND owner, const char* filter,
                                      char* result);
@@ -97,7 +96,7 @@ MOXAN_EXPORT int aviGetQKFCA(int codecIndex, uint32_t* quality, uint32_t* keyFra
                              uint32_t* flags, uint32_t* hasConfigure, uint32_t* hasAbout);
 MOXAN_EXPORT FOURCC aviCodecGetID(int codecIndex);
 MOXAN_EXPORT uint32_t myRegisterACMMessage();
-constexpr size_t kCodecNameSize = 48;
+// `name` has kCodecNameSize bytes.
 MOXAN_EXPORT ResultCode myGetCodecName(uint16_t formatTag, char* name);
 
 // Writing and reading WAV files.

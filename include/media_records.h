@@ -1,9 +1,14 @@
 // The records that the program and the media library exchange through the bridge.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/system/media_formats.h"
+
+// The caller's buffers for a chosen path and for the name of an audio format.
+constexpr size_t kBrowseResultSize = 4096;
+constexpr size_t kCodecNameSize = 48;
 
 // In: kFrameRequestResample in biSize asks for frames of biWidth x biHeight, anything else for the
 // stream's own size. Out: the header of the 24-bit frames that will be delivered.

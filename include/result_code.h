@@ -59,6 +59,7 @@ enum ResultCode : uint32_t {
 
     kMsgCannotConvertToPcm = 500,
     kMsgCannotConvertToNonPcm = 501,
+    kMsgNothingToConvert = 502,
 
     kMsgBadTargetFormat = 600,
     kMsgNoAudioConverter = 602,

@@ -1,0 +1,25 @@
+// The library's entries.
+#include "include/result_code.h"
+#include "media16/dispatch.h"
+#include "media16/vio3/codec_table.h"
+
+MOXAN_EXPORT int LIBMAIN(HINSTANCE /*instance*/) {
+    return 1;
+}
+
+MOXAN_EXPORT int WEP(int /*exitCode*/) {
+    FreeCodecTable();
+    return 1;
+}
+
+MOXAN_EXPORT uint32_t UTINIT() {
+    return 1;
+}
+
+MOXAN_EXPORT uint32_t UTPROC(const ThunkSlot* block, uint32_t functionId) {
+    return CatchNoMemory([&] {
+        const auto id = static_cast<ThunkFunctionId>(functionId);
+        std::optional<uint32_t> result = DispatchFileCall(id, Arguments(block));
+        return static_cast<ResultCode>(result.value_or(kMsgNoFunction));
+    });
+}

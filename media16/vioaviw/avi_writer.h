@@ -1,0 +1,53 @@
+// The AVI save's RIFF writer. It lays a file out for playback from CD-ROM: the first chunk, and
+// with padding every record, starts a sector.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/media/avi_format.h"
+#include "platform/media/dib_format.h"
+#include "platform/media/mmio.h"
+#include "platform/media/wave_format.h"
+
+// A flag of the main header.
+constexpr uint32_t kAviRecordsNotPadded = 0x400;
+
+struct AviFileState {
+    // The caller's to fill before the header is written. It may change their values, though not
+    // their sizes, until the header is updated.
+    HMMIO file;
+    MainAVIHeader main{};
+    AVISTREAMHEADER video{};
+    DibFormat videoFormat;
+    std::vector<uint8_t> compressorState;
+    AVISTREAMHEADER audio{};
+    std::optional<WaveFormat> audioFormat;
+
+    // The writer's.
+    MMCKINFO form;
+    MMCKINFO movie;
+    MMCKINFO partialAudio;
+    std::vector<AVIINDEXENTRY> index;
+};
+
+struct VideoChunk {
+    std::span<const uint8_t> paletteChange;  // may be empty
+    std::span<const uint8_t> data;
+    AviChunkType type;
+    bool isKeyFrame;
+};
+
+// After one of these has failed, all fail.
+[[nodiscard]] bool WRITEAVIFILEHEADER(AviFileState& avi);
+// One record. Without video it is one of the initial ones, which hold only the leading sound.
+[[nodiscard]] bool WRITEAVIDATA(AviFileState& avi, const VideoChunk* video,
+                                std::span<const uint8_t> audio);
+// One audio chunk after the records, in as many pieces as it takes.
+[[nodiscard]] bool WRITEPARTIALAUDIODATA(AviFileState& avi, std::span<const uint8_t> piece,
+                                         bool isFirst, bool isLast);
+// Ends the records with their index, and the file after it.
+[[nodiscard]] bool WRITEAVIINDEX(AviFileState& avi);
+[[nodiscard]] bool UPDATEAVIFILEHEADER(AviFileState& avi);
