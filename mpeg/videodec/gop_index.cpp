@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "include/progress.h"
 #include "mpeg/video_tables/video_tables.h"
 #include "mpeg/videodec/unit_reader.h"
+
+using namespace videodec;
 
 namespace {
 
@@ -24,11 +25,6 @@ void AddGopEntry(GopIndex& index, StreamPosition group, int32_t temporalReferenc
                              .packetOffset = static_cast<uint32_t>(group.packet)});
 }
 
-int PermilleRead(const StreamReader& stream) {
-    const int64_t size = std::max(stream.FileSize(), stream.BytesRead());
-    return static_cast<int>(stream.BytesRead() * kPermilleDone / size);
-}
-
 ResultCode ScanGroups(UnitReader& units, GopIndex& index, const IndexProgress& progress) {
     StreamPosition group;
     bool groupPending = false;
@@ -42,7 +38,7 @@ ResultCode ScanGroups(UnitReader& units, GopIndex& index, const IndexProgress& p
         } else if (unit.code == kGroupStartCode) {
             group = unit.position;
             groupPending = true;
-            if (progress(PermilleRead(units.Stream()))) return kStopped;
+            if (progress(units.Stream().Permille())) return kStopped;
         } else if (unit.code == kPictureStartCode) {
             if (groupPending) AddGopEntry(index, group, TemporalReference(unit.data));
             groupPending = false;

@@ -4,13 +4,16 @@
 #include <cstring>
 #include <utility>
 
+#include "include/progress.h"
 #include "mpeg/video_tables/video_tables.h"
 
+namespace videodec {
 namespace {
 
-constexpr size_t kPrefixSize = kStartCodeSize - 1;
 constexpr size_t kPackHeaderSize = 12;
 constexpr size_t kPacketStartSize = kStartCodeSize + 2;
+// Small enough to keep the progress by bytes close to the picture being decoded.
+constexpr size_t kBlockSize = 4096;
 constexpr size_t kWindowSize = size_t{128} * 1024;
 static_assert(kWindowSize >= kPacketStartSize + UINT16_MAX, "a packet is read in one piece");
 
@@ -118,6 +121,11 @@ void StreamReader::Seek(StreamPosition position) {
     unread_.position.offset = position.offset;
 }
 
+int StreamReader::Permille() const {
+    if (cursor_ >= fileSize_) return kPermilleDone;
+    return static_cast<int>((cursor_ * kPermilleDone + fileSize_ / 2) / fileSize_);
+}
+
 // The file from the cursor on: at least the wanted bytes, unless it ends before them.
 std::span<const uint8_t> StreamReader::Peek(size_t wanted) {
     const int64_t windowEnd = windowStart_ + std::ssize(window_);
@@ -143,7 +151,8 @@ std::optional<uint8_t> StreamReader::FindStartCode() {
 }
 
 Payload StreamReader::NextBlock() {
-    const Payload block{Peek(1), {.offset = cursor_}};
+    const auto bytes = Peek(1);
+    const Payload block{bytes.first(std::min(bytes.size(), kBlockSize)), {.offset = cursor_}};
     cursor_ += std::ssize(block.bytes);
     return block;
 }
@@ -171,3 +180,5 @@ Payload StreamReader::NextPacket() {
     }
     return {};
 }
+
+}  // namespace videodec

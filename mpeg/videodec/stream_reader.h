@@ -11,6 +11,11 @@
 #include "include/result_code.h"
 #include "platform/system/file.h"
 
+namespace videodec {
+
+constexpr size_t kPrefixSize = 3;
+constexpr size_t kStartCodeSize = kPrefixSize + 1;
+
 // Every packet of the kind is taken, whatever its stream number.
 enum class StreamKind { kVideo, kAudio };
 
@@ -49,8 +54,8 @@ class StreamReader {
 
     // Whether a read error ended the stream.
     bool Failed() const { return failed_; }
-    int64_t BytesRead() const { return cursor_; }
-    int64_t FileSize() const { return fileSize_; }
+    // How far into the file the reader has come, in thousandths.
+    int Permille() const;
 
   private:
     [[nodiscard]] ResultCode OpenFile(const std::string& path, StreamKind kind);
@@ -73,5 +78,5 @@ class StreamReader {
 
 // The index of the first prefix 00 00 01 that has its code byte after it.
 std::optional<size_t> FindStartCodeIn(std::span<const uint8_t> bytes);
-// With the code byte.
-constexpr size_t kStartCodeSize = 4;
+
+}  // namespace videodec

@@ -4,11 +4,12 @@
 
 #include "mpeg/video_tables/video_tables.h"
 
-namespace {
+namespace videodec {
 
-constexpr size_t kPrefixSize = kStartCodeSize - 1;
-
-}  // namespace
+ResultCode UnitReader::Open(const std::string& path) {
+    *this = {};
+    return stream_.OpenVideo(path);
+}
 
 void UnitReader::Seek(StreamPosition position) {
     stream_.Seek(position);
@@ -86,3 +87,5 @@ StreamPosition UnitReader::PositionOf(size_t index) const {
     return {newestPosition_.packet,
             newestPosition_.offset + static_cast<int64_t>(index - newestStart_)};
 }
+
+}  // namespace videodec

@@ -11,6 +11,8 @@
 
 #include "mpeg/videodec/stream_reader.h"
 
+namespace videodec {
+
 // A start code and the bytes up to the next one: a header, a slice or data to skip.
 struct VideoUnit {
     uint8_t code = 0;
@@ -21,7 +23,7 @@ struct VideoUnit {
 
 class UnitReader {
   public:
-    [[nodiscard]] ResultCode Open(const std::string& path) { return stream_.OpenVideo(path); }
+    [[nodiscard]] ResultCode Open(const std::string& path);
     void Seek(StreamPosition position);
     // Data beyond this many bytes of a unit is dropped. The default holds any header.
     void SetSizeLimit(size_t limit) { sizeLimit_ = limit; }
@@ -51,5 +53,7 @@ class UnitReader {
     // or in one of the three bytes before it.
     size_t newestStart_ = 0;
     StreamPosition newestPosition_;
-    std::array<StreamPosition, kStartCodeSize - 1> earlierPositions_;
+    std::array<StreamPosition, kPrefixSize> earlierPositions_;
 };
+
+}  // namespace videodec
