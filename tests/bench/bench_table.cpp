@@ -1,0 +1,154 @@
+// Times each conversion as a whole process beside one-thread ffmpeg on the same generated input,
+// and prints one table: time ratio, peak memory of both, and the quality of both outputs.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/system/file.h"
+#include "tests/support/command.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Samples = std::vector<int16_t>;
+
+constexpr int kRate = 44100;
+constexpr int kSeconds = 300;
+constexpr int kRuns = 3;
+
+struct Measure {
+    double seconds = std::numeric_limits<double>::max();
+    int64_t peakKilobytes = 0;
+};
+
+// The best of a few runs, so that a busy moment of the machine does not count.
+Measure Time(const std::vector<std::string>& arguments) {
+    Measure best;
+    for (int run = 0; run < kRuns; ++run) {
+        const CommandResult result = RunCommand(arguments);
+        if (result.status != 0) {
+            std::fprintf(stderr, "bench: %s failed\n%s", arguments[0].c_str(),
+                         result.errors.c_str());
+            std::exit(1);
+        }
+        best.seconds = std::min(best.seconds, result.seconds);
+        best.peakKilobytes = std::max(best.peakKilobytes, result.peakKilobytes);
+    }
+    return best;
+}
+
+// Our streams end with a zero byte, which ffmpeg reports as a broken frame: only the exit status
+// counts here.
+Samples DecodeToSamples(const std::string& path) {
+    const CommandResult result = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f",
+                                             "s16le", "-ac", "2", "-ar", "44100", "-"});
+    if (result.status != 0) {
+        std::fprintf(stderr, "bench: ffmpeg cannot decode %s\n%s", path.c_str(),
+                     result.errors.c_str());
+        std::exit(1);
+    }
+    const std::string& pcm = result.output;
+    Samples samples(pcm.size() / 2);
+    std::copy_n(pcm.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+// The best SNR over the delays that a codec may add, in dB.
+double SignalToNoise(const Samples& source, const Samples& decoded) {
+    double best = -std::numeric_limits<double>::infinity();
+    for (int delay = 0; delay <= 1200; ++delay) {
+        const size_t offset = 2 * static_cast<size_t>(delay);
+        if (decoded.size() <= offset) break;
+        const size_t count = std::min(source.size(), decoded.size() - offset);
+        double signal = 0;
+        double noise = 0;
+        for (size_t i = 0; i < count; i += 7) {
+            const double s = source[i];
+            const double d = decoded[i + offset] - s;
+            signal += s * s;
+            noise += d * d;
+        }
+        best = std::max(best, 10 * std::log10(signal / std::max(noise, 1.0)));
+    }
+    return best;
+}
+
+int LargestDifference(const Samples& a, const Samples& b) {
+    if (a.size() != b.size()) return std::numeric_limits<int>::max();
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
+
+struct Row {
+    std::string conversion;
+    Measure ours;
+    Measure ffmpeg;
+    std::string quality;
+};
+
+void Print(const std::vector<Row>& rows) {
+    std::printf("%-24s %9s %9s %7s %10s %10s  %s\n", "conversion", "ours s", "ffmpeg s", "ratio",
+                "ours MB", "ffmpeg MB", "quality");
+    for (const Row& row : rows) {
+        std::printf("%-24s %9.3f %9.3f %7.2f %10.1f %10.1f  %s\n", row.conversion.c_str(),
+                    row.ours.seconds, row.ffmpeg.seconds, row.ours.seconds / row.ffmpeg.seconds,
+                    row.ours.peakKilobytes / 1024.0, row.ffmpeg.peakKilobytes / 1024.0,
+                    row.quality.c_str());
+    }
+}
+
+std::string Format(const char* format, double a, double b) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+}  // namespace
+
+int main() {
+    const TempDir dir;
+    const std::string convert = std::string(MOXAN_BUILD_DIR) + "/bin/bench_convert";
+    const std::string ffmpeg = "ffmpeg";
+    const std::vector<std::string> quiet = {"-nostdin", "-y", "-v", "error", "-threads", "1"};
+    const auto withFfmpeg = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), quiet.begin(), quiet.end());
+        arguments.insert(arguments.begin(), ffmpeg);
+        return arguments;
+    };
+
+    // Five minutes of chords with a little noise: something for the model to work on.
+    const std::string wav = dir / "music.wav";
+    Ffmpeg(
+        "-f lavfi -i \"aevalsrc=0.3*sin(2*PI*220*t)*abs(sin(PI*t))+0.2*sin(2*PI*330*t+sin(t))"
+        "+0.05*(random(0)-0.5)|0.3*sin(2*PI*277*t)*abs(cos(PI*t))+0.2*sin(2*PI*440*t)"
+        "+0.05*(random(1)-0.5):s=44100:d=" +
+        std::to_string(kSeconds) + "\" -c:a pcm_s16le " + wav);
+
+    // A child starts with the parent's peak memory as its own, so every run is timed before this
+    // process reads a whole file.
+    const std::string ourMp2 = dir / "ours.mp2";
+    const std::string theirMp2 = dir / "ffmpeg.mp2";
+    const std::string ourWav = dir / "ours.wav";
+    const std::string theirWav = dir / "ffmpeg.wav";
+    std::vector<Row> rows{{"WAV to MP2, 128 kbit/s"}, {"MP2 to WAV"}};
+    rows[0].ours = Time({convert, "wav-to-mp2", wav, ourMp2, "2", "128"});
+    rows[0].ffmpeg = Time(withFfmpeg({"-i", wav, "-c:a", "mp2", "-b:a", "128k", theirMp2}));
+    rows[1].ours = Time({convert, "mp2-to-wav", theirMp2, ourWav});
+    rows[1].ffmpeg = Time(withFfmpeg({"-i", theirMp2, "-c:a", "pcm_s16le", theirWav}));
+
+    const Samples source = DecodeToSamples(wav);
+    rows[0].quality =
+        Format("SNR %.1f dB, ffmpeg %.1f dB", SignalToNoise(source, DecodeToSamples(ourMp2)),
+               SignalToNoise(source, DecodeToSamples(theirMp2)));
+    rows[1].quality =
+        "largest difference from ffmpeg " +
+        std::to_string(LargestDifference(DecodeToSamples(ourWav), DecodeToSamples(theirWav))) +
+        " LSB";
+    Print(rows);
+    return 0;
+}

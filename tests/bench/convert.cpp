@@ -1,0 +1,47 @@
+// One conversion as a whole process, so that the benchmark can time it and weigh its memory beside
+// ffmpeg's. Test equipment: not installed.
+//
+//   bench_convert wav-to-mp2 SOURCE OUTPUT LAYER KBITS
+//   bench_convert mp2-to-wav SOURCE OUTPUT
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "mpeg/audio/audio_jobs.h"
+
+namespace {
+
+ProgressAnswer GoOn(const ProgressRecord&, ProgressKind, int) {
+    return ProgressAnswer::kGoOn;
+}
+
+int Usage() {
+    std::fputs(
+        "usage: bench_convert wav-to-mp2 SOURCE OUTPUT LAYER KBITS\n"
+        "       bench_convert mp2-to-wav SOURCE OUTPUT\n",
+        stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    const std::string_view kind = argv[1];
+    const std::string source = argv[2];
+    const std::string output = argv[3];
+    Job job;
+    ResultCode result = kMsgNotSupported;
+    if (kind == "wav-to-mp2" && argc == 6) {
+        AudioEncodeParams params{std::atoi(argv[4]), 0, std::atoi(argv[5]), 0};
+        result = wav_to_mpa_encode(job, source, output, params, GoOn);
+    } else if (kind == "mp2-to-wav" && argc == 4) {
+        job.inputs.mp2Options.format = MakePcmFormat(44100, 16, 2);
+        result = mpa_decode_file(job, source, output, {1, 16}, GoOn);
+    } else {
+        return Usage();
+    }
+    if (result != kOk) std::fprintf(stderr, "bench_convert: result %u\n", result);
+    return result == kOk ? 0 : 1;
+}
