@@ -16,9 +16,18 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LES
     # GCC 12 sees overlapping copies in plain std::string concatenation (its bug 105329).
     add_compile_options(-Wno-restrict)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL Clang)
+    # Sanitizer instrumentation keeps some loops that ask for vectorising from being vectorised.
+    add_compile_options(-Wno-pass-failed)
+endif()
 
 option(MOXAN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-if(MOXAN_SANITIZE)
+option(MOXAN_FUZZ "Build the fuzz targets, with coverage for libFuzzer (clang)" OFF)
+if(MOXAN_FUZZ)
+    set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
+    add_compile_options(${sanitizers} -fsanitize=fuzzer-no-link -fno-omit-frame-pointer -g)
+    add_link_options(${sanitizers})
+elseif(MOXAN_SANITIZE)
     set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
     # Unoptimised codecs under the sanitizers would take most of the test time.
     set(CMAKE_CXX_FLAGS_DEBUG "-O1 -g1")
