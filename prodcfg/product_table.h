@@ -1,0 +1,43 @@
+// The rows of the product list and the library's string table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/system/module.h"
+#include "prodcfg/prodcfg.h"
+
+struct ProductRow {
+    ProductId id;
+    int16_t major;
+    int16_t minor;  // hundredths
+    char suffix;    // after the version; a blank for none
+    int16_t firstYear;
+    int16_t lastYear;  // 0: only the first
+};
+
+std::optional<ProductRow> FindProduct(ProductId id);
+
+// The values that this release is configured with: the language code is the second.
+constexpr int16_t kReleaseValues[] = {1, 1200, 0};
+
+// String ids.
+constexpr int kTitleFormatBase = 9000;
+constexpr int kShortNameBase = 9100;
+constexpr int kVersionNameBase = 9200;
+constexpr int kDocumentTypeBase = 9400;
+constexpr int kFontFace = 10300;
+constexpr int kFontPointSize = 10301;
+constexpr int kFontPitchAndFamily = 10302;
+constexpr int kFontCharacterSet = 10303;
+constexpr int kMsgFatalTail = 19002;
+constexpr int kMsgNoResources = 19004;
+constexpr int kMsgCaption = 19005;
+constexpr int kMsgAboutShowing = 19006;
+constexpr int kMsgBadIni = 19007;
+constexpr int kMsgNoProgramFile = 19008;
+constexpr int kFamilyName = 21018;
+
+// The library's own instance, which holds its string table.
+HINSTANCE ProductLibrary();
