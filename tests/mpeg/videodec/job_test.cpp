@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <tuple>
 
 #include "mpeg/videodec/colour.h"
 #include "mpeg/videodec/frame_count.h"
+#include "mpeg/videodec/gop_index.h"
 #include "mpeg/videodec/mpeg_to_avi.h"
 #include "tests/mpeg/videodec/clips.h"
 
@@ -103,6 +106,28 @@ class JobTest : public testing::Test {
         height_ = clip.height;
     }
 
+    std::vector<Bytes> Frames(const std::string& avi) const {
+        return AviBitmaps(avi, width_, height_);
+    }
+
+    // The bitmaps that a call without a destination shows, bottom row first, and the progress
+    // reported with each.
+    std::vector<Bytes> Show(const std::string& source, int first, int last,
+                            std::vector<int>* permilles = nullptr) {
+        std::vector<Bytes> shown;
+        const auto callback = [&](const ProgressRecord& record, ProgressKind kind, int permille) {
+            if (kind == ProgressKind::kVideo && record.framePixels != nullptr) {
+                shown.emplace_back(record.framePixels,
+                                   record.framePixels + record.frameHeader->biSizeImage);
+                if (permilles != nullptr) permilles->push_back(permille);
+            }
+            return kGoOn;
+        };
+        const ResultCode result = Convert(source, "", {.first = first, .last = last}, callback);
+        EXPECT_TRUE(result == kOk || result == kFinished) << result;
+        return shown;
+    }
+
     TempDir directory_;
     Job job_;
     int width_ = 96;
@@ -176,5 +201,174 @@ const JobCase kJobs[] = {
 };
 INSTANTIATE_TEST_SUITE_P(, MpegToAvi, testing::ValuesIn(kJobs),
                          [](const auto& entry) { return entry.param.clip.name; });
+
+}  // namespace
+
+namespace {
+
+// Turns a top-down bitmap of ffmpeg's into the bottom-up one of a DIB.
+Bytes BottomUp(const Bytes& bitmap, int width, int height) {
+    Bytes flipped;
+    const size_t row = static_cast<size_t>(width) * 3;
+    for (int y = height - 1; y >= 0; --y) {
+        flipped.insert(flipped.end(), &bitmap[y * row], &bitmap[y * row] + row);
+    }
+    return flipped;
+}
+
+const Clip kSounding{"sounding", "-g 6 -bf 2 -f mpeg", 30, 96, 80, "25", true};
+
+TEST_F(JobTest, ASectionAndAFrameStepWriteTheFramesOfTheWholeFile) {
+    const std::string source = MakeClip(directory_, kSounding);
+    const std::string whole = directory_ / "whole.avi";
+    ASSERT_EQ(Convert(source, whole), kOk);
+    const std::vector<Bytes> all = Frames(whole);
+    ASSERT_EQ(all.size(), 30u);
+
+    GopIndex index;
+    ASSERT_EQ(BuildGopIndex(source, index, [](int) { return false; }), kOk);
+    for (const auto& [first, last] : {std::pair(10, 19), {0, 0}, {25, 29}, {13, 13}}) {
+        job_.inputs.sectionStart = FindGopEntry(index, first);
+        const std::string section = directory_ / "section.avi";
+        ASSERT_EQ(Convert(source, section, {.first = first, .last = last}), kOk);
+        const std::vector<Bytes> frames = Frames(section);
+        ASSERT_EQ(std::ssize(frames), last - first + 1) << first;
+        for (int n = first; n <= last; ++n) EXPECT_TRUE(frames[n - first] == all[n]) << n;
+        EXPECT_NEAR(SoundLength(section), (last - first + 1) / 25.0, 0.010) << first;
+    }
+    job_.inputs.sectionStart.reset();
+
+    const std::string halved = directory_ / "halved.avi";
+    ASSERT_EQ(Convert(source, halved, {.output = {1, 6500, 1, 2}}), kOk);
+    const std::vector<Bytes> frames = Frames(halved);
+    ASSERT_EQ(frames.size(), 15u);
+    for (size_t n = 0; n < frames.size(); ++n) EXPECT_TRUE(frames[n] == all[2 * n]) << n;
+    EXPECT_EQ(Ffprobe("-v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 " +
+                      halved),
+              "25/2\n");
+}
+
+TEST_F(JobTest, AStopOrAFailureLeavesTheOlderFileAsItWas) {
+    const std::string source = MakeClip(directory_, kSounding);
+    const std::string avi = directory_ / "out.avi";
+    WriteText(avi, "older");
+    const auto stopAt = [](ProgressKind stopKind, int stopFrame) {
+        return [=](const ProgressRecord& record, ProgressKind kind, int) {
+            return kind == stopKind &&
+                           (kind == ProgressKind::kAudio || record.frameNumber == stopFrame)
+                       ? kStop
+                       : kGoOn;
+        };
+    };
+    EXPECT_EQ(Convert(source, avi, {}, stopAt(ProgressKind::kVideo, 5)), kStopped);
+    EXPECT_EQ(Convert(source, avi, {}, stopAt(ProgressKind::kAudio, 0)), kStopped);
+    job_.inputs.mpegOptions.width = 0;
+    width_ = 0;
+    EXPECT_EQ(Convert(source, avi), kMsgCannotCompress);
+    EXPECT_EQ(ReadText(avi), "older");
+    EXPECT_EQ(directory_.Names(), (std::vector<std::string>{"out.avi", "sounding.mpg"}));
+
+    // Where there was no file, the frames before the stop are kept.
+    UseClip(kSounding);
+    const std::string fresh = directory_ / "fresh.avi";
+    EXPECT_EQ(Convert(source, fresh, {}, stopAt(ProgressKind::kVideo, 5)), kStopped);
+    EXPECT_EQ(Frames(fresh).size(), 5u);
+    EXPECT_EQ(Convert(source, directory_ / "none/x.avi"), kMsgCannotCreate);
+}
+
+TEST_F(JobTest, ASilentOrBrokenSourceIsToldApart) {
+    const std::string avi = directory_ / "out.avi";
+    EXPECT_EQ(Convert(directory_ / "missing.mpg", avi), kMsgCannotOpen);
+    WriteText(directory_ / "empty.mpg", "");
+    EXPECT_EQ(Convert(directory_ / "empty.mpg", avi), kMsgEmptySource);
+    WriteBytes(directory_ / "text.mpg", Bytes(5000, 'x'));
+    EXPECT_EQ(Convert(directory_ / "text.mpg", avi), kMsgNotMpegVideo);
+    WriteBytes(directory_ / "pack.mpg",
+               Bytes{0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0, 1, 0, 0, 1, 0xE0});
+    EXPECT_EQ(Convert(directory_ / "pack.mpg", avi), kMsgBadVideoData);
+    const Clip mpeg2{"mpeg2", "-c:v mpeg2video -f mpeg", 2};
+    EXPECT_EQ(Convert(MakeClip(directory_, mpeg2), avi), kMsgNotMpegVideo);
+    EXPECT_FALSE(PathExists(avi));
+}
+
+TEST_F(JobTest, ShowsFramesOfTheFileAskedForEvenWhenItChanges) {
+    const std::string a = MakeClip(directory_, {"a", "-g 6 -bf 2 -f mpeg", 20});
+    const std::string b = MakeClip(directory_, {"b", "-g 6 -bf 2 -vf negate -f mpeg1video", 40});
+    const std::vector<Bytes> ffmpegA = FfmpegBitmaps(a, width_, height_, false);
+    const std::vector<Bytes> ffmpegB = FfmpegBitmaps(b, width_, height_, false);
+    const auto near = [&](const Bytes& shown, const Bytes& theirs) {
+        return Psnr(shown, BottomUp(theirs, width_, height_)) >= 30;
+    };
+
+    // Forward in place, back through a fresh start, and to another file.
+    for (const auto& [path, frame, ffmpeg] : {std::tuple(a, 5, &ffmpegA),
+                                              {a, 7, &ffmpegA},
+                                              {a, 2, &ffmpegA},
+                                              {b, 7, &ffmpegB},
+                                              {a, 8, &ffmpegA}}) {
+        const std::vector<Bytes> shown = Show(path, frame, frame);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(near(shown[0], (*ffmpeg)[frame])) << path << frame;
+    }
+
+    // The same name for other content.
+    const std::vector<Bytes> played = Show(a, 0, -1);
+    ASSERT_EQ(played.size(), 20u);
+    std::filesystem::copy_file(b, a, std::filesystem::copy_options::overwrite_existing);
+    // The length learned from the old content does not measure the progress through the new.
+    std::vector<int> permilles;
+    const std::vector<Bytes> replayed = Show(a, 0, -1, &permilles);
+    ASSERT_EQ(replayed.size(), 40u);
+    EXPECT_TRUE(near(replayed[30], ffmpegB[30]));
+    EXPECT_LT(permilles[20], 900);
+    EXPECT_EQ(permilles.back(), 1000);
+}
+
+TEST_F(JobTest, ACloseOrAnotherCallInTheCourseOfARunWaitsForIt) {
+    const std::string a = MakeClip(directory_, {"a", "-g 6 -bf 2 -f mpeg", 20});
+    const std::string b = MakeClip(directory_, {"b", "-g 6 -bf 2 -vf negate -f mpeg", 10});
+    const std::vector<Bytes> alone = Show(a, 0, -1);
+    const std::vector<Bytes> otherAlone = Show(b, 3, 3);
+    CloseMPEGDecode();
+
+    std::vector<Bytes> shown;
+    std::vector<Bytes> nested;
+    const ResultCode result =
+        Convert(a, "", {}, [&](const ProgressRecord& record, ProgressKind kind, int) {
+            if (kind != ProgressKind::kVideo || record.framePixels == nullptr) return kGoOn;
+            shown.emplace_back(record.framePixels,
+                               record.framePixels + record.frameHeader->biSizeImage);
+            if (shown.size() == 4) {
+                CloseMPEGDecode();
+                nested = Show(b, 3, 3);
+            }
+            if (shown.size() == 8) CloseMPEGDecode();
+            return kGoOn;
+        });
+    EXPECT_EQ(result, kFinished);
+    EXPECT_TRUE(shown == alone);
+    EXPECT_TRUE(nested == otherAlone);
+    EXPECT_TRUE(Show(b, 4, 4).size() == 1);
+}
+
+TEST_F(JobTest, AProbeDescribesTheSourceFromItsFirstFrame) {
+    const std::string source =
+        MakeClip(directory_, {"probe", "-g 6 -bf 2 -f mpeg", 20, 96, 80, "30000/1001", true});
+    int calls = 0;
+    const ResultCode result =
+        Convert(source, "", {.first = 0, .last = 0},
+                [&](const ProgressRecord& record, ProgressKind kind, int) {
+                    if (kind == ProgressKind::kVideo) ++calls;
+                    EXPECT_TRUE(kind == ProgressKind::kAudio || record.framePixels != nullptr);
+                    return kind == ProgressKind::kVideo ? kStop : kGoOn;
+                });
+    EXPECT_EQ(result, kStopped);
+    EXPECT_EQ(calls, 1);
+    const MpegFileInfo& info = job_.inputs.mpegInfo;
+    EXPECT_EQ(std::tuple(info.rate, info.scale, info.width, info.height),
+              std::tuple(30000, 1001, 96, 80));
+    EXPECT_EQ(std::tuple(info.audio.sampleRate, info.audio.channels, info.audio.layer),
+              std::tuple(44100, 2, 2));
+}
 
 }  // namespace
