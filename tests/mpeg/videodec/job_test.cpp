@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <tuple>
 
 #include "mpeg/videodec/colour.h"
@@ -289,6 +290,35 @@ TEST_F(JobTest, ASilentOrBrokenSourceIsToldApart) {
     const Clip mpeg2{"mpeg2", "-c:v mpeg2video -f mpeg", 2};
     EXPECT_EQ(Convert(MakeClip(directory_, mpeg2), avi), kMsgNotMpegVideo);
     EXPECT_FALSE(PathExists(avi));
+}
+
+TEST_F(JobTest, ADamagedSourceEndsWithAMessageOrWithEveryCountedFrame) {
+    const Clip clip{"damaged", "-g 6 -bf 2 -f mpeg", 16, 48, 48, "25", true};
+    UseClip(clip);
+    const Bytes sound = ReadBytes(MakeClip(directory_, clip));
+    const std::string source = directory_ / "source.mpg";
+    const std::string avi = directory_ / "out.avi";
+    std::minstd_rand random;
+    int written = 0;
+    for (int round = 0; round < 24; ++round) {
+        Bytes bytes = sound;
+        if (round % 2 == 0) bytes.resize(100 + random() % (bytes.size() - 100));
+        for (int n = round % 7; n > 0; --n) {
+            bytes[50 + random() % (bytes.size() - 50)] = static_cast<uint8_t>(random());
+        }
+        WriteBytes(source, bytes);
+        DeleteFile(avi);
+        const ResultCode result = Convert(source, avi);
+        if (result != kOk) {
+            EXPECT_TRUE(IsFailure(result)) << round;
+            EXPECT_FALSE(PathExists(avi)) << round;
+            continue;
+        }
+        EXPECT_EQ(std::ssize(Frames(avi)), CountMpegFrames(source)) << round;
+        ++written;
+    }
+    EXPECT_FALSE(PathExists(directory_ / kTempPcmFile));
+    EXPECT_GE(written, 8);
 }
 
 TEST_F(JobTest, ShowsFramesOfTheFileAskedForEvenWhenItChanges) {
