@@ -277,7 +277,8 @@ ResultCode Convert(Job& job, const DecodeRequest& request, const ProgressCallbac
 
     // Only a call that shows frames goes on from where the last one stopped.
     std::unique_ptr<DecodeContext> context = std::move(waitingContext);
-    if (writes || !context || context->file != *file || context->order != order) {
+    const bool opens = writes || !context || context->file != *file || context->order != order;
+    if (opens) {
         context = std::make_unique<DecodeContext>();
         context->file = *file;
         context->order = order;
@@ -293,14 +294,14 @@ ResultCode Convert(Job& job, const DecodeRequest& request, const ProgressCallbac
                                             : job.inputs.outputDirectory;
     TempAudio audio(JoinPath(outputDirectory, kTempPcmFile));
     AudioPassResult sound;
-    if (context->isSystemStream && !request.preview && !request.scratchPadOpen) {
+    if (opens && context->isSystemStream && !request.preview) {
         const std::string keptDirectory =
             std::exchange(job.inputs.outputDirectory, outputDirectory);
         sound = RunAudioPass(job, request.source, request, range, callback);
         job.inputs.outputDirectory = keptDirectory;
         if (writes && sound.code == kOk) audio.SetWritten();
         if (sound.code != kOk) return sound.code;
-    } else {
+    } else if (opens) {
         job.progress.audio = {};
         job.inputs.mpegInfo.audio = {};
     }

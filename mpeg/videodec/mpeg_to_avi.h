@@ -21,7 +21,7 @@ struct DecodeRequest {
 
     // For a quick look: pictures come in the order of the file, and the audio is not examined.
     bool preview = false;
-    // The end of the file gives kOk and leaves it open, and the audio is not examined.
+    // The end of the file gives kOk and leaves it open.
     bool scratchPadOpen = false;
     // The callback is not called until there is a frame to show.
     bool withhold = false;
@@ -32,7 +32,8 @@ struct DecodeRequest {
 
 // Gives kOk, kStopped, kFinished (only without a destination), kMsgDataRateExceeded (the file is
 // complete) or a failure. A call that opens the source describes it in job.inputs.mpegInfo, apart
-// from its path and size, and a system stream's sound in job.progress.audio as well.
+// from its path and size, and, unless it previews, a system stream's sound in job.progress.audio
+// as well.
 //
 // With a destination it reads outputDirectory (where the sound waits in kTempPcmFile; the
 // destination's own directory when empty), mpegOptions and sectionStart of job.inputs. The frames
