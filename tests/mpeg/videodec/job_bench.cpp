@@ -1,11 +1,15 @@
 // Times MPEG to AVI as a whole process against ffmpeg on one thread: 500 frames of 352 x 288 with
-// sound, to uncompressed pictures and PCM.
+// sound, to uncompressed pictures and PCM. Then the counting and the indexing of a large file.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "mpeg/videodec/frame_count.h"
+#include "mpeg/videodec/gop_index.h"
 #include "mpeg/videodec/mpeg_to_avi.h"
+#include "platform/system/file.h"
 #include "platform/system/path.h"
 #include "platform/system/text.h"
 #include "tests/support/command.h"
@@ -79,5 +83,27 @@ int main(int argc, char** argv) {
                 static_cast<long long>(theirs.peakKilobytes));
     std::printf("  ours:               %.3f s, %lld KB (%.2f times ffmpeg)\n", ours.seconds,
                 static_cast<long long>(ours.peakKilobytes), ours.seconds / theirs.seconds);
+
+    const std::string large = directory / "large.mpg";
+    Ffmpeg(
+        Format("-f lavfi -i testsrc2=s=%dx%d:r=25,trim=end_frame=3000 -f lavfi -i sine=440 "
+               "-shortest -ac 2 -c:v mpeg1video -b:v 5000k -minrate 5000k -maxrate 5000k "
+               "-bufsize 2000k -c:a mp2 -b:a 224k -f mpeg %s",
+               kWidth, kHeight, large.c_str()));
+    const auto timed = [](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    int32_t frames = 0;
+    const double counting = timed([&] { frames = CountMpegFrames(large); });
+    GopIndex index;
+    const double indexing =
+        timed([&] { static_cast<void>(BuildGopIndex(large, index, [](int) { return false; })); });
+    std::printf(
+        "A system stream of %lld MB, 3000 frames: counted (%d) in %.3f s, %zu groups "
+        "indexed in %.3f s\n",
+        static_cast<long long>(GetFileStatus(large)->size >> 20), frames, counting,
+        index.entries.size(), indexing);
     return 0;
 }
