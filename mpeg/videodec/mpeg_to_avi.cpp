@@ -139,19 +139,23 @@ AudioPassResult RunAudioPass(Job& job, const std::string& source, const DecodeRe
 // or holds the frames before a stop where there was no file.
 class AviOutput {
   public:
-    AviOutput(Job& job, const std::string& destination)
-        : job_(job), hadFile_(PathExists(destination)), output_(destination) {}
+    AviOutput(Job& job, const DecodeRequest& request)
+        : job_(job),
+          hadFile_(PathExists(request.destination)),
+          output_(request.destination),
+          frameStep_(request.output.frameStep == 2 ? 2 : 1) {}
     AviOutput(const AviOutput&) = delete;
     AviOutput& operator=(const AviOutput&) = delete;
     ~AviOutput() {
         if (begun_) static_cast<void>(aviSaveEnd());
     }
 
+    int FrameStep() const { return frameStep_; }
+
     ResultCode Begin(const VideoDecoder& decoder, const DecodeRequest& request, uint32_t frames,
                      const std::string& audioPath, int64_t audioBytes) {
         header_ = videodec::FrameHeaderOf(decoder.Sequence());
         const PictureRate& rate = decoder.Sequence().pictureRate;
-        frameStep_ = request.output.frameStep == 2 ? 2 : 1;
         AviSaveRecord record{};
         record.rate = static_cast<uint32_t>(rate.rate);
         record.scale = static_cast<uint32_t>(rate.scale * frameStep_);
@@ -198,8 +202,8 @@ class AviOutput {
     Job& job_;
     const bool hadFile_;
     PendingOutput output_;
+    const int frameStep_;
     BITMAPINFOHEADER header_{};
-    int frameStep_ = 1;
     bool begun_ = false;
 };
 
@@ -260,10 +264,11 @@ videodec::PlayPlan PlanOf(const DecodeRequest& request, const FrameRange& range,
     return plan;
 }
 
-// The frames that the AVI will hold, as exactly as they can be known before the decode.
-uint32_t FramesToSave(const std::string& source, const FrameRange& range) {
-    if (range.expected > 0) return static_cast<uint32_t>(range.expected);
-    return static_cast<uint32_t>(std::max(CountMpegFrames(source) - range.first, 1));
+// The frames that the AVI will hold, exactly: the file's own count bounds the range.
+uint32_t FramesToSave(const std::string& source, const FrameRange& range, int frameStep) {
+    int64_t frames = std::max(CountMpegFrames(source) - range.first, 1);
+    if (range.expected > 0) frames = std::min<int64_t>(frames, range.expected);
+    return static_cast<uint32_t>((frames + frameStep - 1) / frameStep);
 }
 
 ResultCode Convert(Job& job, const DecodeRequest& request, const ProgressCallback& callback) {
@@ -308,10 +313,10 @@ ResultCode Convert(Job& job, const DecodeRequest& request, const ProgressCallbac
 
     std::optional<AviOutput> output;
     if (writes) {
-        output.emplace(job, request.destination);
+        output.emplace(job, request);
+        const uint32_t frames = FramesToSave(request.source, range, output->FrameStep());
         const ResultCode begun =
-            output->Begin(context->decoder, request, FramesToSave(request.source, range),
-                          audio.Path(), sound.mpa_temp_bytes);
+            output->Begin(context->decoder, request, frames, audio.Path(), sound.mpa_temp_bytes);
         if (begun != kOk) return begun;
     }
 

@@ -228,14 +228,16 @@ TEST_F(JobTest, ASectionAndAFrameStepWriteTheFramesOfTheWholeFile) {
 
     GopIndex index;
     ASSERT_EQ(BuildGopIndex(source, index, [](int) { return false; }), kOk);
-    for (const auto& [first, last] : {std::pair(10, 19), {0, 0}, {25, 29}, {13, 13}}) {
+    // The last section runs past the end of the file.
+    for (const auto& [first, last] : {std::pair(10, 19), {0, 0}, {13, 13}, {25, 45}}) {
         job_.inputs.sectionStart = FindGopEntry(index, first);
         const std::string section = directory_ / "section.avi";
         ASSERT_EQ(Convert(source, section, {.first = first, .last = last}), kOk);
         const std::vector<Bytes> frames = Frames(section);
-        ASSERT_EQ(std::ssize(frames), last - first + 1) << first;
-        for (int n = first; n <= last; ++n) EXPECT_TRUE(frames[n - first] == all[n]) << n;
-        EXPECT_NEAR(SoundLength(section), (last - first + 1) / 25.0, 0.010) << first;
+        const int count = std::min(last, 29) - first + 1;
+        ASSERT_EQ(std::ssize(frames), count) << first;
+        for (int n = 0; n < count; ++n) EXPECT_TRUE(frames[n] == all[first + n]) << first + n;
+        EXPECT_NEAR(SoundLength(section), count / 25.0, 0.010) << first;
     }
     job_.inputs.sectionStart.reset();
 
@@ -244,6 +246,7 @@ TEST_F(JobTest, ASectionAndAFrameStepWriteTheFramesOfTheWholeFile) {
     const std::vector<Bytes> frames = Frames(halved);
     ASSERT_EQ(frames.size(), 15u);
     for (size_t n = 0; n < frames.size(); ++n) EXPECT_TRUE(frames[n] == all[2 * n]) << n;
+    EXPECT_NEAR(SoundLength(halved), 30 / 25.0, 0.010);
     EXPECT_EQ(Ffprobe("-v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 " +
                       halved),
               "25/2\n");
