@@ -1,8 +1,10 @@
 // MPEG to AVI as the program runs it, judged by ffmpeg: every frame there, close to ffmpeg's own
 // decode of the source, and the sound as long as the source's.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -278,6 +280,29 @@ TEST_F(JobTest, AStopOrAFailureLeavesTheOlderFileAsItWas) {
     EXPECT_EQ(Convert(source, fresh, {}, stopAt(ProgressKind::kVideo, 5)), kStopped);
     EXPECT_EQ(Frames(fresh).size(), 5u);
     EXPECT_EQ(Convert(source, directory_ / "none/x.avi"), kMsgCannotCreate);
+}
+
+TEST_F(JobTest, TheFirstFailedWriteEndsTheJob) {
+    const std::string source = MakeClip(directory_, {"long", "-f mpeg1video", 40});
+    const std::string avi = directory_ / "out.avi";
+    // Files of this process can grow no further than this, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit kept = limit;
+    limit.rlim_cur = 200 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    int calls = 0;
+    const ResultCode result =
+        Convert(source, avi, {}, [&](const ProgressRecord&, ProgressKind, int) {
+            ++calls;
+            return kGoOn;
+        });
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &kept), 0);
+    EXPECT_EQ(result, kMsgCannotWriteAvi);
+    EXPECT_TRUE(job_.flags.bWriteFailed);
+    EXPECT_LT(calls, 12);
+    EXPECT_FALSE(PathExists(avi));
 }
 
 TEST_F(JobTest, ASilentOrBrokenSourceIsToldApart) {
