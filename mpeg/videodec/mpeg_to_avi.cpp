@@ -121,6 +121,8 @@ void DescribeVideo(Job& job, const VideoDecoder& decoder, std::optional<int32_t>
 // all make a silent file: the pictures are still worth having.
 AudioPassResult RunAudioPass(Job& job, const std::string& source, const DecodeRequest& request,
                              const FrameRange& range, const ProgressCallback& callback) {
+    job.progress.audio = {};
+    job.inputs.mpegInfo.audio = {};
     AudioPayload payload;
     const ResultCode opened = payload.Open(source);
     if (opened == kMsgNotMpeg) return {};
@@ -129,7 +131,6 @@ AudioPassResult RunAudioPass(Job& job, const std::string& source, const DecodeRe
                          .format = request.audio,
                          .firstFrame = range.first,
                          .lastFrame = range.last == kNoLastFrame ? -1 : range.last};
-    job.progress.audio = {};
     AudioPassResult result = mpa_decode_run(job, payload, pass, callback);
     if (result.code == kOk) job.inputs.mpegInfo.audio = job.progress.audio;
     return result;

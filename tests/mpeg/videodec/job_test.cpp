@@ -154,6 +154,7 @@ TEST_P(MpegToAvi, WritesEveryFrameCloseToFfmpegWithAllTheSound) {
         WriteBytes(source, bytes);
     }
     const std::string avi = directory_ / "out.avi";
+    job_.inputs.mpegInfo.audio = {8000, 8, 1, 1, 1, ChannelMode::kMono};  // of an earlier source
     ASSERT_EQ(Convert(source, avi), kOk);
     std::vector<std::string> files{job.clip.name + std::string(".mpg"), "out.avi"};
     if (job.cutPercent < 100) files.emplace_back("cut.mpg");
@@ -189,7 +190,9 @@ TEST_P(MpegToAvi, WritesEveryFrameCloseToFfmpegWithAllTheSound) {
         EXPECT_EQ(sound, 0);
     }
     EXPECT_EQ(job_.inputs.mpegInfo.width, width_);
-    EXPECT_EQ(job_.inputs.mpegInfo.audio.sampleRate, job.clip.hasSound ? 44100 : 0);
+    const MpegAudioInfo& audio = job_.inputs.mpegInfo.audio;
+    EXPECT_EQ(std::tuple(audio.sampleRate, audio.channels),
+              job.clip.hasSound ? std::tuple(44100, 2) : std::tuple(0, 0));
 }
 
 const JobCase kJobs[] = {
