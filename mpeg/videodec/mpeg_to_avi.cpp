@@ -272,7 +272,27 @@ uint32_t FramesToSave(const std::string& source, const FrameRange& range, int fr
     return static_cast<uint32_t>((frames + frameStep - 1) / frameStep);
 }
 
-ResultCode Convert(Job& job, const DecodeRequest& request, const ProgressCallback& callback) {
+// A newly opened system stream's sound: described, and with a destination decoded for the range
+// into the temporary file, ahead of the pictures.
+AudioPassResult DescribeSound(Job& job, const DecodeContext& context, const DecodeRequest& request,
+                              const FrameRange& range, TempAudio& audio,
+                              const ProgressCallback& callback) {
+    if (!context.isSystemStream || request.preview) {
+        job.progress.audio = {};
+        job.inputs.mpegInfo.audio = {};
+        return {};
+    }
+    const std::string keptDirectory =
+        std::exchange(job.inputs.outputDirectory, DirectoryOf(audio.Path()));
+    AudioPassResult sound = RunAudioPass(job, request.source, request, range, callback);
+    job.inputs.outputDirectory = keptDirectory;
+    if (!request.destination.empty() && sound.code == kOk) audio.SetWritten();
+    return sound;
+}
+
+// Opens the source, or goes on with the context left open for it, and runs the range.
+ResultCode mpeg_decode_processing(Job& job, const DecodeRequest& request,
+                                  const ProgressCallback& callback) {
     const std::optional<FileIdentity> file = IdentityOf(request.source);
     if (!file) return kMsgCannotOpen;
     if (file->size == 0) return kMsgEmptySource;
@@ -295,21 +315,13 @@ ResultCode Convert(Job& job, const DecodeRequest& request, const ProgressCallbac
     const uint64_t closesBefore = closeCount;
     DescribeVideo(job, context->decoder, total);
 
-    const std::string outputDirectory = job.inputs.outputDirectory.empty()
-                                            ? DirectoryOf(request.destination)
-                                            : job.inputs.outputDirectory;
-    TempAudio audio(JoinPath(outputDirectory, kTempPcmFile));
+    TempAudio audio(JoinPath(job.inputs.outputDirectory.empty() ? DirectoryOf(request.destination)
+                                                                : job.inputs.outputDirectory,
+                             kTempPcmFile));
     AudioPassResult sound;
-    if (opens && context->isSystemStream && !request.preview) {
-        const std::string keptDirectory =
-            std::exchange(job.inputs.outputDirectory, outputDirectory);
-        sound = RunAudioPass(job, request.source, request, range, callback);
-        job.inputs.outputDirectory = keptDirectory;
-        if (writes && sound.code == kOk) audio.SetWritten();
+    if (opens) {
+        sound = DescribeSound(job, *context, request, range, audio, callback);
         if (sound.code != kOk) return sound.code;
-    } else if (opens) {
-        job.progress.audio = {};
-        job.inputs.mpegInfo.audio = {};
     }
 
     std::optional<AviOutput> output;
@@ -353,7 +365,7 @@ ResultCode Convert(Job& job, const DecodeRequest& request, const ProgressCallbac
 ResultCode ConvertMPEGtoAVI(Job& job, const DecodeRequest& request,
                             const ProgressCallback& callback) {
     if (!request.destination.empty()) CloseContext();
-    return CatchNoMemory([&] { return Convert(job, request, callback); });
+    return CatchNoMemory([&] { return mpeg_decode_processing(job, request, callback); });
 }
 
 void CloseMPEGDecode() {
