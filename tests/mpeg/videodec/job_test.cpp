@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <tuple>
@@ -75,15 +76,33 @@ std::vector<Bytes> AviBitmaps(const std::string& path, int width, int height) {
                        static_cast<size_t>(width) * height * 3);
 }
 
-// In seconds; 0 without a sound stream.
-double SoundLength(const std::string& path) {
+// Mono at 44100 Hz; none without a sound stream.
+std::vector<int16_t> SoundOf(const std::string& path) {
     if (Ffprobe("-v error -select_streams a -show_entries stream=index -of csv=p=0 " + path)
             .empty()) {
-        return 0;
+        return {};
     }
-    const std::string samples =
-        Ffmpeg("-i " + path + " -map 0:a? -ac 1 -ar 44100 -f s16le -acodec pcm_s16le -");
-    return static_cast<double>(samples.size()) / 2 / 44100;
+    const std::string bytes = Ffmpeg("-i " + path + " -map 0:a -ac 1 -ar 44100 -f s16le -");
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// In seconds.
+double SoundLength(const std::string& path) {
+    return static_cast<double>(SoundOf(path).size()) / 44100;
+}
+
+// Over the first samples of the first.
+double SoundSnr(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t count) {
+    double signal = 0;
+    double noise = 0;
+    for (size_t i = 0; i < std::min(count, a.size()); ++i) {
+        const double other = i < b.size() ? b[i] : 0;
+        signal += static_cast<double>(a[i]) * a[i];
+        noise += (a[i] - other) * (a[i] - other);
+    }
+    return 10 * std::log10(std::max(signal, 1.0) / std::max(noise, 1e-9));
 }
 
 struct JobCase {
@@ -181,11 +200,17 @@ TEST_P(MpegToAvi, WritesEveryFrameCloseToFfmpegWithAllTheSound) {
     const double rate = job.clip.rate == std::string("25")           ? 25
                         : job.clip.rate == std::string("30000/1001") ? 30000.0 / 1001
                                                                      : 24000.0 / 1001;
-    const double sound = SoundLength(avi);
+    const std::vector<int16_t> samples = SoundOf(avi);
+    const double sound = static_cast<double>(samples.size()) / 44100;
     if (job.clip.hasSound) {
         // As long as the pictures, unless the sound of the source ends first.
         const double pictures = static_cast<double>(ours.size()) / rate;
-        EXPECT_NEAR(sound, std::min(pictures, SoundLength(source)), 0.010);
+        const std::vector<int16_t> original = SoundOf(source);
+        EXPECT_NEAR(sound, std::min(pictures, static_cast<double>(original.size()) / 44100), 0.010);
+        // Where a cut leaves part of an audio frame, ffmpeg makes noise of it, and we silence.
+        constexpr size_t kAudioFrame = 1152;
+        const size_t heard = samples.size() - (isCut ? std::min(samples.size(), kAudioFrame) : 0);
+        EXPECT_GE(SoundSnr(samples, original, heard), 40);
     } else {
         EXPECT_EQ(sound, 0);
     }
