@@ -13,6 +13,7 @@
 
 #include "mpeg/videodec/colour.h"
 #include "mpeg/videodec/frame_count.h"
+#include "mpeg/videodec/gop_cache.h"
 #include "mpeg/videodec/gop_index.h"
 #include "mpeg/videodec/mpeg_to_avi.h"
 #include "tests/mpeg/videodec/clips.h"
@@ -256,11 +257,13 @@ TEST_F(JobTest, ASectionAndAFrameStepWriteTheFramesOfTheWholeFile) {
     const std::vector<Bytes> all = Frames(whole);
     ASSERT_EQ(all.size(), 30u);
 
-    GopIndex index;
-    ASSERT_EQ(BuildGopIndex(source, index, [](int) { return false; }), kOk);
+    GopIndex fresh;
+    ASSERT_EQ(BuildGopIndex(source, fresh, [](int) { return false; }), kOk);
+    SaveGopIndexCache(directory_.Path(), source, fresh);
+    const GopIndex cached = LoadGopIndexCache(directory_.Path(), source).value();
     // The last section runs past the end of the file.
     for (const auto& [first, last] : {std::pair(10, 19), {0, 0}, {13, 13}, {25, 45}}) {
-        job_.inputs.sectionStart = FindGopEntry(index, first);
+        job_.inputs.sectionStart = FindGopEntry(first % 2 == 0 ? fresh : cached, first);
         const std::string section = directory_ / "section.avi";
         ASSERT_EQ(Convert(source, section, {.first = first, .last = last}), kOk);
         const std::vector<Bytes> frames = Frames(section);
@@ -440,21 +443,26 @@ TEST_F(JobTest, ACloseOrAnotherCallInTheCourseOfARunWaitsForIt) {
 TEST_F(JobTest, AProbeDescribesTheSourceFromItsFirstFrame) {
     const std::string source =
         MakeClip(directory_, {"probe", "-g 6 -bf 2 -f mpeg", 20, 96, 80, "30000/1001", true});
-    int calls = 0;
-    const ResultCode result =
-        Convert(source, "", {.first = 0, .last = 0},
-                [&](const ProgressRecord& record, ProgressKind kind, int) {
-                    if (kind == ProgressKind::kVideo) ++calls;
-                    EXPECT_TRUE(kind == ProgressKind::kAudio || record.framePixels != nullptr);
-                    return kind == ProgressKind::kVideo ? kStop : kGoOn;
-                });
-    EXPECT_EQ(result, kStopped);
-    EXPECT_EQ(calls, 1);
-    const MpegFileInfo& info = job_.inputs.mpegInfo;
-    EXPECT_EQ(std::tuple(info.rate, info.scale, info.width, info.height),
-              std::tuple(30000, 1001, 96, 80));
-    EXPECT_EQ(std::tuple(info.audio.sampleRate, info.audio.channels, info.audio.layer),
-              std::tuple(44100, 2, 2));
+    for (const bool preview : {false, true}) {
+        std::vector<PictureType> types;
+        const auto twoFrames = [&](const ProgressRecord& record, ProgressKind kind, int) {
+            if (kind != ProgressKind::kVideo) return kGoOn;
+            types.push_back(record.pictureType);
+            EXPECT_NE(record.framePixels, nullptr);
+            return types.size() == 2 ? kStop : kGoOn;
+        };
+        CloseMPEGDecode();
+        const DecodeRequest request{.first = 0, .last = -1, .preview = preview};
+        EXPECT_EQ(Convert(source, "", request, twoFrames), kStopped);
+        // In the order of the file the P picture comes before the B pictures that it completes.
+        EXPECT_EQ(types, (std::vector{PictureType::kIntra, preview ? PictureType::kPredicted
+                                                                   : PictureType::kBidirectional}));
+        const MpegFileInfo& info = job_.inputs.mpegInfo;
+        EXPECT_EQ(std::tuple(info.rate, info.scale, info.width, info.height),
+                  std::tuple(30000, 1001, 96, 80));
+        EXPECT_EQ(std::tuple(info.audio.sampleRate, info.audio.channels, info.audio.layer),
+                  preview ? std::tuple(0, 0, 0) : std::tuple(44100, 2, 2));
+    }
 }
 
 }  // namespace
