@@ -136,7 +136,7 @@ class JobTest : public testing::Test {
     // The bitmaps that a call without a destination shows, bottom row first, and the progress
     // reported with each.
     std::vector<Bytes> Show(const std::string& source, int first, int last,
-                            std::vector<int>* permilles = nullptr) {
+                            std::vector<int>* permilles = nullptr, bool scratchPadOpen = false) {
         std::vector<Bytes> shown;
         const auto callback = [&](const ProgressRecord& record, ProgressKind kind, int permille) {
             if (kind == ProgressKind::kVideo && record.framePixels != nullptr) {
@@ -146,8 +146,13 @@ class JobTest : public testing::Test {
             }
             return kGoOn;
         };
-        const ResultCode result = Convert(source, "", {.first = first, .last = last}, callback);
-        EXPECT_TRUE(result == kOk || result == kFinished) << result;
+        const DecodeRequest request{.first = first, .last = last, .scratchPadOpen = scratchPadOpen};
+        const ResultCode result = Convert(source, "", request, callback);
+        if (scratchPadOpen) {
+            EXPECT_EQ(result, kOk);
+        } else {
+            EXPECT_TRUE(result == kOk || result == kFinished) << result;
+        }
         return shown;
     }
 
@@ -411,6 +416,18 @@ TEST_F(JobTest, ShowsFramesOfTheFileAskedForEvenWhenItChanges) {
     EXPECT_TRUE(near(replayed[30], ffmpegB[30]));
     EXPECT_LT(permilles[20], 900);
     EXPECT_EQ(permilles.back(), 1000);
+}
+
+TEST_F(JobTest, TheScratchPadPlaysToTheEndAndOnFromAnyFrame) {
+    const std::string a = MakeClip(directory_, {"a", "-g 6 -bf 2 -f mpeg", 20});
+    const std::vector<Bytes> played = Show(a, 0, -1, nullptr, true);
+    ASSERT_EQ(played.size(), 20u);
+    for (const int frame : {19, 3, 4, 12}) {
+        const std::vector<Bytes> shown = Show(a, frame, frame, nullptr, true);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0] == played[frame]) << frame;
+    }
+    EXPECT_TRUE(Show(a, 15, -1, nullptr, true) == std::vector(played.begin() + 15, played.end()));
 }
 
 TEST_F(JobTest, ACloseOrAnotherCallInTheCourseOfARunWaitsForIt) {
