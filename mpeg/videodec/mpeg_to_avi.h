@@ -21,7 +21,7 @@ struct DecodeRequest {
 
     // For a quick look: pictures come in the order of the file, and the audio is not examined.
     bool preview = false;
-    // The end of the file gives kOk and leaves it open, and the audio is not examined.
+    // The end of the file gives kOk and leaves it open.
     bool scratchPadOpen = false;
     // The callback is not called until there is a frame to show.
     bool withhold = false;
@@ -32,14 +32,19 @@ struct DecodeRequest {
 
 // Gives kOk, kStopped, kFinished (only without a destination), kMsgDataRateExceeded (the file is
 // complete) or a failure. A call that opens the source describes it in job.inputs.mpegInfo, apart
-// from its path and size.
+// from its path and size, and, unless it previews, a system stream's sound in job.progress.audio
+// as well.
 //
-// With a destination it reads outputDirectory, mpegOptions, nMpegFrames and sectionStart of
-// job.inputs. Without one the source stays open, so that the next call for it can go on from
-// there. The callback may call this function again, or CloseMPEGDecode: the run in progress keeps
-// a decoder of its own.
+// With a destination it reads outputDirectory (where the sound waits in kTempPcmFile; the
+// destination's own directory when empty), mpegOptions and sectionStart of job.inputs. The frames
+// to expect are counted in the file itself. A failure, or a stop where the destination existed,
+// leaves the destination as it was; a stop where there was none leaves the frames before it.
+//
+// Without one the source stays open, so that the next call for the same file, unchanged, can go
+// on from there. The callback may call this function again, or CloseMPEGDecode: the run in
+// progress keeps its decoder until it returns.
 [[nodiscard]] ResultCode ConvertMPEGtoAVI(Job& job, const DecodeRequest& request,
                                           const ProgressCallback& callback);
 
-// Closes the source that was left open and forgets its length.
+// Closes the source that was left open and forgets the length learned of it.
 void CloseMPEGDecode();

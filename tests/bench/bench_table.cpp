@@ -1,6 +1,7 @@
 // Times each conversion as a whole process beside one-thread ffmpeg on the same generated input,
 // and prints one table: time ratio, peak memory of both, and the quality of both outputs.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -8,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "mpeg/videodec/frame_count.h"
+#include "mpeg/videodec/gop_index.h"
 #include "platform/system/file.h"
+#include "platform/system/text.h"
 #include "tests/support/command.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,6 +23,8 @@ using Samples = std::vector<int16_t>;
 constexpr int kRate = 44100;
 constexpr int kSeconds = 300;
 constexpr int kRuns = 3;
+constexpr int kVideoWidth = 352;
+constexpr int kVideoHeight = 288;
 
 struct Measure {
     double seconds = std::numeric_limits<double>::max();
@@ -135,11 +141,26 @@ int main() {
     const std::string theirMp2 = dir / "ffmpeg.mp2";
     const std::string ourWav = dir / "ours.wav";
     const std::string theirWav = dir / "ffmpeg.wav";
-    std::vector<Row> rows{{"WAV to MP2, 128 kbit/s"}, {"MP2 to WAV"}};
+    // Twenty seconds of moving pictures with sound, as a broadcast encoder would make them.
+    const std::string mpeg = dir / "clip.mpg";
+    Ffmpeg(
+        Format("-f lavfi -i testsrc2=s=%dx%d:r=25,trim=end_frame=500 -f lavfi -i sine=440 "
+               "-shortest -ac 2 -c:v mpeg1video -b:v 1500k -g 12 -bf 2 -c:a mp2 -b:a 224k "
+               "-f mpeg %s",
+               kVideoWidth, kVideoHeight, mpeg.c_str()));
+    const std::string ourAvi = dir / "ours.avi";
+    const std::string theirAvi = dir / "ffmpeg.avi";
+
+    std::vector<Row> rows{{"WAV to MP2, 128 kbit/s"}, {"MP2 to WAV"}, {"MPEG to AVI, raw RGB"}};
     rows[0].ours = Time({convert, "wav-to-mp2", wav, ourMp2, "2", "128"});
     rows[0].ffmpeg = Time(withFfmpeg({"-i", wav, "-c:a", "mp2", "-b:a", "128k", theirMp2}));
     rows[1].ours = Time({convert, "mp2-to-wav", theirMp2, ourWav});
     rows[1].ffmpeg = Time(withFfmpeg({"-i", theirMp2, "-c:a", "pcm_s16le", theirWav}));
+
+    rows[2].ours = Time({convert, "mpeg-to-avi", mpeg, ourAvi, std::to_string(kVideoWidth),
+                         std::to_string(kVideoHeight)});
+    rows[2].ffmpeg = Time(withFfmpeg(
+        {"-i", mpeg, "-c:v", "rawvideo", "-pix_fmt", "bgr24", "-c:a", "pcm_s16le", theirAvi}));
 
     const Samples source = DecodeToSamples(wav);
     rows[0].quality =
@@ -149,6 +170,26 @@ int main() {
         "largest difference from ffmpeg " +
         std::to_string(LargestDifference(DecodeToSamples(ourWav), DecodeToSamples(theirWav))) +
         " LSB";
+    rows[2].quality = Format("%.0f frames, ffmpeg %.0f",
+                             std::stod(Ffprobe("-count_frames -select_streams v -show_entries "
+                                               "stream=nb_read_frames -of csv=p=0 " +
+                                               ourAvi)),
+                             std::stod(Ffprobe("-count_frames -select_streams v -show_entries "
+                                               "stream=nb_read_frames -of csv=p=0 " +
+                                               theirAvi)));
     Print(rows);
+
+    const auto timed = [](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    int32_t frames = 0;
+    const double counting = timed([&] { frames = CountMpegFrames(mpeg); });
+    GopIndex index;
+    const double indexing =
+        timed([&] { static_cast<void>(BuildGopIndex(mpeg, index, [](int) { return false; })); });
+    std::printf("\nThe MPEG file, %d frames: counted in %.3f s, %zu groups indexed in %.3f s\n",
+                frames, counting, index.entries.size(), indexing);
     return 0;
 }

@@ -3,12 +3,15 @@
 //
 //   bench_convert wav-to-mp2 SOURCE OUTPUT LAYER KBITS
 //   bench_convert mp2-to-wav SOURCE OUTPUT
+//   bench_convert mpeg-to-avi SOURCE OUTPUT WIDTH HEIGHT    uncompressed pictures, 16-bit PCM
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "mpeg/audio/audio_jobs.h"
+#include "mpeg/videodec/mpeg_to_avi.h"
+#include "platform/system/path.h"
 
 namespace {
 
@@ -19,7 +22,8 @@ ProgressAnswer GoOn(const ProgressRecord&, ProgressKind, int) {
 int Usage() {
     std::fputs(
         "usage: bench_convert wav-to-mp2 SOURCE OUTPUT LAYER KBITS\n"
-        "       bench_convert mp2-to-wav SOURCE OUTPUT\n",
+        "       bench_convert mp2-to-wav SOURCE OUTPUT\n"
+        "       bench_convert mpeg-to-avi SOURCE OUTPUT WIDTH HEIGHT\n",
         stderr);
     return 2;
 }
@@ -39,6 +43,18 @@ int main(int argc, char** argv) {
     } else if (kind == "mp2-to-wav" && argc == 4) {
         job.inputs.mp2Options.format = MakePcmFormat(44100, 16, 2);
         result = mpa_decode_file(job, source, output, {1, 16}, GoOn);
+    } else if (kind == "mpeg-to-avi" && argc == 6) {
+        job.inputs.outputDirectory = DirectoryOf(output);
+        MpegToAviOptions& options = job.inputs.mpegOptions;
+        options.width = std::atoi(argv[4]);
+        options.height = std::atoi(argv[5]);
+        options.dataType = 24;
+        options.keyFrameEvery = 1;
+        options.interleave = 1;
+        options.packEvery = 1;
+        options.dataRate = UINT16_MAX;
+        options.audio.format = MakePcmFormat<WAVEFORMATEX>(44100, 16, 2);
+        result = ConvertMPEGtoAVI(job, {.source = source, .destination = output}, GoOn);
     } else {
         return Usage();
     }
