@@ -2,9 +2,7 @@
 // questions, the caption and the message queue. The window layer implements it; tests record it.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "include/progress.h"
 
@@ -43,7 +41,4 @@ class AppView {
     // The main dialog refuses input during a batch.
     virtual void EnableMainDialog(bool enable) = 0;
     virtual void FocusDestination() = 0;
-
-    // Starts another program, such as the text viewer with the log.
-    virtual void StartProgram(const std::vector<std::string>& arguments) = 0;
 };
