@@ -87,11 +87,14 @@ ResultCode ConvertAvi(const OutputJob& out, const AviSource& blocks, const Sourc
                 return result;
             }
             inputs.bTempPcm = true;
-            inputs.aviInfo.audioTag = WAVE_FORMAT_PCM;
-            inputs.aviInfo.audioRate = static_cast<uint16_t>(inputs.tempPcmFormat.nSamplesPerSec);
-            inputs.aviInfo.audioBits = inputs.tempPcmFormat.wBitsPerSample;
-            inputs.aviInfo.audioChannels = inputs.tempPcmFormat.nChannels;
         }
+    }
+    // Every section reads the temporary file, as the first did.
+    if (inputs.bTempPcm) {
+        inputs.aviInfo.audioTag = WAVE_FORMAT_PCM;
+        inputs.aviInfo.audioRate = static_cast<uint16_t>(inputs.tempPcmFormat.nSamplesPerSec);
+        inputs.aviInfo.audioBits = inputs.tempPcmFormat.wBitsPerSample;
+        inputs.aviInfo.audioChannels = inputs.tempPcmFormat.nChannels;
     }
     if (out.section) {
         inputs.section = entry.sections[*out.section];
