@@ -235,5 +235,7 @@ void EndConversion(AppState& app) {
     }
     CloseLog(app);
     flags.bConvAbort = false;
+    for (SourceEntry& entry : app.list) entry.selected = false;
+    if (!app.list.empty()) app.list.front().selected = true;
     app.view->ShowConvertingPage(false);
 }

@@ -525,3 +525,34 @@ MpegToAviOptions CompressionFieldsForDialog(const PageState& pages, const Source
     }
     return shown;
 }
+
+std::vector<PageType> ShownPages(const PageState& pages) {
+    std::vector<PageType> shown;
+    for (const PageType type : kPageTypes) {
+        if (!pages.selection[static_cast<size_t>(type)].empty()) shown.push_back(type);
+    }
+    return shown;
+}
+
+FileButtons FileButtonStates(const SourceList& list) {
+    const auto selected = std::ranges::count_if(list, &SourceEntry::selected);
+    FileButtons buttons{.save = !list.empty(), .remove = selected > 0, .info = selected == 1};
+    if (buttons.info) {
+        const auto entry = std::ranges::find_if(list, &SourceEntry::selected);
+        const SourceType type = GetSourceType(entry->path);
+        buttons.scratch = type == SourceType::kAvi || type == SourceType::kMpeg;
+    }
+    return buttons;
+}
+
+AudioFormatBlock<512> AudioChooserStart(const MpegToAviOptions& page) {
+    if (!FormatIsMixed(page.audio.format)) return page.audio;
+    AudioFormatBlock<512> start{};
+    start.format = MakePcmFormat(11025, 8, 1);
+    return start;
+}
+
+int32_t OfferedDepth(FOURCC selected, const MpegToAviOptions& page) {
+    constexpr FOURCC kLowerCase = 0x20202020;
+    return selected == (page.compressor | kLowerCase) ? page.dataType : 0;
+}

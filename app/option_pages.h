@@ -165,6 +165,25 @@ void SetTargetDrive(MpegPageControls& controls, MpegToAviOptions& page, int posi
 // other way round, truncated.
 int32_t KeepAspect(int32_t value, int32_t referenceFrom, int32_t referenceTo);
 
+// The conversion tabs that a refresh shows, in their order; none means "Nothing Selected".
+std::vector<PageType> ShownPages(const PageState& pages);
+
+struct FileButtons {
+    bool save = false;     // the list holds a file
+    bool remove = false;   // Remove and Remove All: a file is selected
+    bool info = false;     // exactly one is selected
+    bool scratch = false;  // ... and it is an AVI or MPEG file
+};
+FileButtons FileButtonStates(const SourceList& list);
+
+// The format that the audio chooser starts from: the page's, or PCM 11025 Hz mono 8-bit where the
+// selected files differ.
+AudioFormatBlock<512> AudioChooserStart(const MpegToAviOptions& page);
+
 // The MPEG-to-AVI page block's compression fields as the Video Compression dialog shows them:
 // where the selected files differ, the first one's values.
 MpegToAviOptions CompressionFieldsForDialog(const PageState& pages, const SourceList& list);
+
+// The stored depth is offered again only for the compressor that it was chosen for; compressor
+// codes compare without regard to case.
+int32_t OfferedDepth(FOURCC selected, const MpegToAviOptions& page);

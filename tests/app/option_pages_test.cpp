@@ -234,4 +234,33 @@ TEST(OptionPages, MoreThanAHundredSelectedLeavesThePagesAlone) {
     EXPECT_EQ(KeepAspect(160, 320, 240), 120);
 }
 
+TEST(OptionPages, TabsButtonsAndDialogStartsFollowTheSelection) {
+    SourceList list = {AviEntry(320, 240), WavEntry(), MpegEntry(25, 1)};
+    list[1].selected = false;
+    PageState pages;
+    Refresh(list, pages);
+    EXPECT_EQ(ShownPages(pages), (std::vector<PageType>{PageType::kAvi, PageType::kMpeg}));
+    EXPECT_EQ(FailingTabIndex(pages, PageType::kMpeg), 1);
+    FileButtons buttons = FileButtonStates(list);
+    EXPECT_TRUE(buttons.save && buttons.remove);
+    EXPECT_FALSE(buttons.info || buttons.scratch);
+    list[0].selected = false;
+    buttons = FileButtonStates(list);
+    EXPECT_TRUE(buttons.info && buttons.scratch);
+    list[2].selected = false;
+    list[1].selected = true;
+    EXPECT_FALSE(FileButtonStates(list).scratch);
+
+    pages.mpeg.audio.format.nChannels = kMixed16;
+    const AudioFormatBlock<512> start = AudioChooserStart(pages.mpeg);
+    EXPECT_EQ(start.format.nSamplesPerSec, 11025u);
+    EXPECT_EQ(start.format.wBitsPerSample, 8);
+    EXPECT_EQ(start.format.nBlockAlign, 1);
+
+    pages.mpeg.compressor = FourCC("CVID");
+    pages.mpeg.dataType = 16;
+    EXPECT_EQ(OfferedDepth(FourCC("cvid"), pages.mpeg), 16);
+    EXPECT_EQ(OfferedDepth(FourCC("msvc"), pages.mpeg), 0);
+}
+
 }  // namespace
