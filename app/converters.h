@@ -27,7 +27,7 @@ struct Converters {
         mp2ToWav;
 
     std::function<int32_t(const std::string&)> countMpegFrames;
-    std::function<void()> closeSource;
+    std::function<void()> closeSource = [] {};
     // The AVI's audio as headerless PCM at a rate that MPEG audio takes.
     std::function<ResultCode(const std::string& avi, const std::string& pcm, PCMWAVEFORMAT&,
                              uint32_t& sampleFrames)>

@@ -26,17 +26,11 @@ uint32_t SizeOf(const std::string& path) {
     return status ? static_cast<uint32_t>(std::min<int64_t>(status->size, UINT32_MAX)) : 0;
 }
 
-// The name field has room for 63 bytes: a longer path keeps its file name, as much as fits.
+// The name field has room for 63 bytes: a longer path keeps as much of its file name as fits,
+// cut between characters.
 void StoreAviName(AviFileInfo& info, const std::string& path) {
-    std::string name = path;
-    if (name.size() >= sizeof info.name) {
-        name = FileNameOf(path);
-        if (name.size() >= sizeof info.name) name.resize(sizeof info.name - 1);
-        // Never half a character.
-        while (!name.empty() && (static_cast<uint8_t>(name.back()) & 0xC0) == 0x80) name.pop_back();
-        if (!name.empty() && (static_cast<uint8_t>(name.back()) & 0xC0) == 0xC0) name.pop_back();
-    }
-    CopyToField(info.name, name);
+    const bool fits = path.size() < sizeof info.name;
+    CopyToField(info.name, fits ? path : FileNameOf(path));
 }
 
 bool ProbeAvi(AppState& app, const std::string& path, AviSource& blocks, SourceFacts& facts) {

@@ -67,13 +67,15 @@ TEST_F(Probe, AnMp2TellsItsAudio) {
 }
 
 TEST_F(Probe, AnAviGetsOptionsFromItsSizeRateAndSound) {
+    // Too long a path for the name field, which then keeps the file's name.
+    const std::string name = std::string(50, 'v') + ".avi";
     const std::string path =
-        Make("a.avi",
+        Make(name,
              "-f lavfi -i color=s=160x120:r=2997/100:d=0.5 -f lavfi -i sine=duration=0.5 -ar 22050 "
              "-ac 1 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_u8 -shortest");
     ASSERT_TRUE(AddFileEntry(app_, path)) << view_.boxes.size();
     const AviSource& avi = std::get<AviSource>(app_.list.at(0).blocks);
-    EXPECT_EQ(FieldText(avi.info.name), path);
+    EXPECT_EQ(FieldText(avi.info.name), name);
     EXPECT_EQ(avi.info.fileSize, ReadBytes(path).size());
     EXPECT_EQ(avi.options.frameRateIndex, 1);
     EXPECT_EQ(avi.options.width, 160);
