@@ -24,9 +24,16 @@ void WriteFlag(int key, bool& stored, bool chosen) {
 
 }  // namespace
 
+std::string DataDirectory() {
+    const std::string directory =
+        GetWindowsDirectory() + std::string(LoadResString(kStrDataDirectory));
+    // One that cannot be made shows later, when a file in it cannot be written.
+    CreateDirectory(directory);
+    return directory;
+}
+
 std::string DefaultLogPath() {
-    return GetWindowsDirectory() + std::string(LoadResString(kStrDataDirectory)) +
-           std::string(LoadResString(kStrLogName));
+    return DataDirectory() + std::string(LoadResString(kStrLogName));
 }
 
 Preferences ReadPreferences() {

@@ -9,6 +9,8 @@
 
 constexpr char kIniFile[] = "moxan.ini";
 
+// Where the default log, the saved list and the index caches live; made when missing.
+std::string DataDirectory();
 // The data directory's log.
 std::string DefaultLogPath();
 Preferences ReadPreferences();

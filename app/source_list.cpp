@@ -104,3 +104,10 @@ int CountFileTokens(const char* text) {
 bool FileExists(const std::string& path) {
     return static_cast<bool>(File::Open(path));
 }
+
+bool RemoveSelectedEntries(SourceList& list) {
+    const auto removed =
+        std::erase_if(list, [](const SourceEntry& entry) { return entry.selected; });
+    if (!list.empty()) list.front().selected = true;
+    return removed > 0;
+}

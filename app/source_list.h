@@ -79,6 +79,10 @@ Mp2ToWavOptions DefaultMp2Options(const Mp2FileInfo& info);
 // The longest path that a list file and the batch hold.
 constexpr size_t kMaxSourcePath = kStoredPathSize - 1;
 
+// Removes the selected entries, keeping the others in order, and selects the first that is left.
+// False when none was selected.
+bool RemoveSelectedEntries(SourceList& list);
+
 // 0 for a null text, else 1 + the number of blanks in it.
 int CountFileTokens(const char* text);
 // With sharing allowed.

@@ -107,6 +107,20 @@ TEST_F(Entry, EachSectionOfAnAviIsAnOutputSharingOneTemporaryFile) {
     EXPECT_EQ(closed_, 1);
 }
 
+TEST_F(Entry, TheExistenceCheckLooksForEverySectionsOutput) {
+    AddAvi("clip.avi", 2);
+    app_.destination = {};
+    EXPECT_FALSE(AnyOutputExists(app_, std::nullopt));
+    WriteText(dir_ / "clip002.mpg", "");
+    EXPECT_TRUE(AnyOutputExists(app_, std::nullopt));
+    EXPECT_FALSE(AnyOutputExists(app_, out_.Path()));
+    FakeAviJob();
+    view_.answers = {false};
+    Run();
+    EXPECT_EQ(view_.questions, Lines{"Do you want to replace the existing file(s)?"});
+    EXPECT_TRUE(outputs_.empty());
+}
+
 TEST_F(Entry, AFailingSectionKeepsTheOnesBeforeAndSkipsTheRest) {
     AddAvi("clip.avi", 3);
     WriteText(out_ / "clip002.mpg", "yesterday's");

@@ -263,4 +263,19 @@ TEST(OptionPages, TabsButtonsAndDialogStartsFollowTheSelection) {
     EXPECT_EQ(OfferedDepth(FourCC("msvc"), pages.mpeg), 0);
 }
 
+TEST(SourceListRules, RemovingKeepsTheRestInOrder) {
+    SourceList list(5, WavEntry());
+    for (int i = 0; i < 5; ++i) {
+        list[i].path = std::to_string(i + 1);
+        list[i].selected = i == 1 || i == 3;
+    }
+    EXPECT_TRUE(RemoveSelectedEntries(list));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].path + list[1].path + list[2].path, "135");
+    EXPECT_TRUE(list[0].selected);
+    EXPECT_FALSE(list[1].selected || list[2].selected);
+    list[0].selected = false;
+    EXPECT_FALSE(RemoveSelectedEntries(list));
+}
+
 }  // namespace
