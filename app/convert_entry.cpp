@@ -55,7 +55,6 @@ bool OutputIsTaken(const AppState& app, const std::string& output) {
 
 struct OutputJob {
     AppState& app;
-    int index;
     const std::string& source;
     const std::string& output;
     std::optional<int> section;
@@ -237,7 +236,7 @@ EntryOutcome ConvertEntry(AppState& app, int index, const std::string& source,
         if (OutputIsTaken(app, output)) {
             result = kMsgCannotCreate;
         } else {
-            result = RunConverter({app, index, source, output, section, k == 0}, entry);
+            result = RunConverter({app, source, output, section, k == 0}, entry);
             // A write or close that failed is a failure, whatever the converter answered.
             if (result == kOk && app.job.flags.bWriteFailed) result = kMsgDiskFull;
         }
