@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "app/source_list.h"
 #include "platform/system/text.h"
@@ -137,6 +138,32 @@ TEST_F(ListFiles, AnythingOutOfPlaceKeepsTheCurrentList) {
         EXPECT_EQ(current.list[0].path, "/keep.wav");
     }
     EXPECT_EQ(LoadListFile(current, dir_ / "none.lst"), kMsgCannotOpen);
+}
+
+TEST_F(ListFiles, RandomDamageNeverHalfLoadsAList) {
+    app_.list = {MpegEntry("/v/c.mpg"), WavEntry("/v/ab.wav"), MpegEntry("/v/d.mpg")};
+    ASSERT_EQ(SaveListFile(app_, path_), kOk);
+    const Bytes good = ReadBytes(path_);
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        Bytes file = good;
+        const int changes = 1 + round % 4;
+        for (int i = 0; i < changes; ++i) {
+            file[random() % file.size()] = static_cast<uint8_t>(random());
+        }
+        if (round % 5 == 0) file.resize(random() % file.size());
+        WriteBytes(path_, file);
+        AppState current;
+        current.list = {WavEntry("/keep.wav")};
+        const ResultCode result = LoadListFile(current, path_);
+        if (result == kOk) {
+            EXPECT_EQ(current.list.size(), 3u);
+        } else {
+            EXPECT_EQ(result, kMsgListCorrupted);
+            ASSERT_EQ(current.list.size(), 1u);
+            EXPECT_EQ(current.list[0].path, "/keep.wav");
+        }
+    }
 }
 
 TEST_F(ListFiles, ASaveThatFailsLeavesNothingBehind) {

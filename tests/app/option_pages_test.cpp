@@ -156,6 +156,24 @@ TEST(OptionPages, TheMpegPageStoresFramesPerThousandSeconds) {
     EXPECT_TRUE(controls.mpeg.padEnabled);
 }
 
+TEST(OptionPages, AChosenAudioFormatReachesTheFilesWithItsExtraBytes) {
+    SourceList list = {MpegEntry(25, 1)};
+    PageState pages;
+    PageControls controls = Refresh(list, pages);
+    pages.mpeg.audio.format = {WAVE_FORMAT_ADPCM, 2, 22050, 11155, 1024, 4, 32};
+    pages.mpeg.audio.extra[31] = 0x5A;
+    EXPECT_EQ(CommitPageSettings(list, pages, controls), std::nullopt);
+    EXPECT_EQ(MpegOptions(list, 0).audio.format.wFormatTag, WAVE_FORMAT_PCM);
+
+    pages.mpeg.audio.format = {WAVE_FORMAT_ADPCM, 2, 22050, 11155, 1024, 4, 32};
+    pages.mpeg.audio.extra[31] = 0x5A;
+    pages.audioFormatChosen = true;
+    EXPECT_EQ(CommitPageSettings(list, pages, controls), std::nullopt);
+    EXPECT_EQ(MpegOptions(list, 0).audio.format.wFormatTag, WAVE_FORMAT_ADPCM);
+    EXPECT_EQ(MpegOptions(list, 0).audio.format.cbSize, 32);
+    EXPECT_EQ(MpegOptions(list, 0).audio.extra[31], 0x5A);
+}
+
 TEST(OptionPages, CheckBoxesHaveNoMixedState) {
     SourceList list = {MpegEntry(25, 1), MpegEntry(25, 1)};
     std::get<MpegSource>(list[1].blocks).options.interleave = 0;
