@@ -19,7 +19,11 @@ MOXAN_EXPORT uint32_t UTINIT() {
 MOXAN_EXPORT uint32_t UTPROC(const ThunkSlot* block, uint32_t functionId) {
     return CatchNoMemory([&] {
         const auto id = static_cast<ThunkFunctionId>(functionId);
-        std::optional<uint32_t> result = DispatchFileCall(id, Arguments(block));
-        return static_cast<ResultCode>(result.value_or(kMsgNoFunction));
+        for (const auto dispatch : {DispatchFileCall, DispatchServiceCall}) {
+            if (const std::optional<uint32_t> result = dispatch(id, Arguments(block))) {
+                return static_cast<ResultCode>(*result);
+            }
+        }
+        return kMsgNoFunction;
     });
 }

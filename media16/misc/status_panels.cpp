@@ -1,0 +1,67 @@
+#include "media16/misc/status_panels.h"
+
+#include <string>
+
+#ifdef MOXAN_HAS_WINDOWS
+#include "platform/window/message.h"
+#include "platform/window/window.h"
+#endif
+
+namespace {
+
+StatusPanels panels;
+
+#ifdef MOXAN_HAS_WINDOWS
+// A progress bar whose text is this takes its position from WM_USER.
+constexpr char kProgressBarText[] = "int";
+
+void Show(HWND window, bool visible) {
+    if (window) ShowWindow(window, visible);
+}
+#endif
+
+}  // namespace
+
+void KeepStatusPanels(const StatusPanels& given) {
+    panels = given;
+}
+
+#ifdef MOXAN_HAS_WINDOWS
+
+void BeginPanelProgress(std::string_view text) {
+    Show(panels.track, false);
+    Show(panels.time, false);
+    if (panels.message) {
+        SetWindowText(panels.message, text);
+        Show(panels.message, true);
+        UpdateWindow(panels.message);
+    }
+    if (panels.bar) SetWindowText(panels.bar, kProgressBarText);
+}
+
+void EndPanelProgress() {
+    Show(panels.track, true);
+    Show(panels.time, true);
+    Show(panels.message, false);
+}
+
+bool SAVECALLBACK(int perMille) {
+    if (PumpMessagesUntilEscape()) return true;
+    if (panels.bar) {
+        SendMessage(panels.bar, WM_USER, static_cast<WPARAM>(perMille));
+        InvalidateWindow(panels.bar, false);
+        UpdateWindow(panels.bar);
+    }
+    return false;
+}
+
+#else
+
+// Without a window layer there is nothing to show, and no key to press.
+void BeginPanelProgress(std::string_view) {}
+void EndPanelProgress() {}
+bool SAVECALLBACK(int) {
+    return false;
+}
+
+#endif
