@@ -36,7 +36,11 @@ void BeginPanelProgress(std::string_view text) {
         Show(panels.message, true);
         UpdateWindow(panels.message);
     }
-    if (panels.bar) SetWindowText(panels.bar, kProgressBarText);
+    ShowAsProgressBar(panels.bar);
+}
+
+void ShowAsProgressBar(HWND bar) {
+    if (bar) SetWindowText(bar, kProgressBarText);
 }
 
 void EndPanelProgress() {
@@ -45,12 +49,12 @@ void EndPanelProgress() {
     Show(panels.message, false);
 }
 
-bool SAVECALLBACK(int perMille) {
+bool ShowProgress(HWND bar, int perMille) {
     if (PumpMessagesUntilEscape()) return true;
-    if (panels.bar) {
-        SendMessage(panels.bar, WM_USER, static_cast<WPARAM>(perMille));
-        InvalidateWindow(panels.bar, false);
-        UpdateWindow(panels.bar);
+    if (bar) {
+        SendMessage(bar, WM_USER, static_cast<WPARAM>(perMille));
+        InvalidateWindow(bar, false);
+        UpdateWindow(bar);
     }
     return false;
 }
@@ -60,8 +64,13 @@ bool SAVECALLBACK(int perMille) {
 // Without a window layer there is nothing to show, and no key to press.
 void BeginPanelProgress(std::string_view) {}
 void EndPanelProgress() {}
-bool SAVECALLBACK(int) {
+void ShowAsProgressBar(HWND) {}
+bool ShowProgress(HWND, int) {
     return false;
 }
 
 #endif
+
+bool SAVECALLBACK(int perMille) {
+    return ShowProgress(panels.bar, perMille);
+}

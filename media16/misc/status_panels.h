@@ -19,6 +19,10 @@ void KeepStatusPanels(const StatusPanels& panels);
 void BeginPanelProgress(std::string_view text);
 void EndPanelProgress();
 
+// Makes a status panel a progress bar.
+void ShowAsProgressBar(HWND bar);
 // Moves the bar to the value in thousandths and keeps the program's windows alive. True when the
 // user pressed Esc, which is then not passed on.
+bool ShowProgress(HWND bar, int perMille);
+// The same with the bar among the status panels.
 MOXAN_EXPORT bool SAVECALLBACK(int perMille);
