@@ -65,8 +65,7 @@ TEST_P(FrameOrder, CostsLittleAndGivesTheSamePictures) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, FrameOrder,
                          testing::Values("-c:v mpeg4 -vtag XVID -g 12 -bf 2",
-                                         "-c:v mpeg4 -vtag DX50 -g 30 -bf 0",
-                                         "-c:v msmpeg4 -g 12", "-c:v cinepak -g 10",
-                                         "-c:v msvideo1 -g 10"));
+                                         "-c:v mpeg4 -vtag DX50 -g 30 -bf 0", "-c:v msmpeg4 -g 12",
+                                         "-c:v cinepak -g 10", "-c:v msvideo1 -g 10"));
 
 }  // namespace
