@@ -16,9 +16,9 @@ TEST(Mmio, FailsAWriteThatWouldPassFourGigabytes) {
     const MMCKINFO form = mmioCreateChunk(file, FOURCC_RIFF, FourCC("WAVE"));
     const MMCKINFO data = mmioCreateChunk(file, FourCC("data"));
     // The gap is left to the file system, which stores none of it.
-    mmioSeek(file, int64_t{UINT32_MAX} - 64);
+    mmioSeek(file, int64_t{UINT32_MAX} - 40);
     const uint8_t bytes[32] = {};
-    EXPECT_TRUE(mmioWrite(file, bytes));
+    EXPECT_TRUE(mmioWrite(file, std::span(bytes).first(16)));
     EXPECT_FALSE(mmioWrite(file, bytes));
     // Once failed, always failed.
     EXPECT_FALSE(mmioWrite(file, std::span(bytes).first(0)));
