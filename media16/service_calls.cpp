@@ -1,4 +1,8 @@
 // The calls that need neither an open AVI file nor a window.
+#include <cstring>
+
+#include "include/file_pick.h"
+#include "include/media_records.h"
 #include "include/result_code.h"
 #include "media16/caudio/format_caps.h"
 #include "media16/dispatch.h"
@@ -7,6 +11,9 @@
 #include "media16/vio3/codec_lists.h"
 #include "platform/media/acm.h"
 #include "platform/media/avi_file.h"
+#include "platform/system/global_memory.h"
+#include "platform/system/module.h"
+#include "platform/system/text.h"
 
 using enum ThunkFunctionId;
 
@@ -18,6 +25,30 @@ uint32_t SendWindowHandles(Arguments a) {
     if (VideoForWindowsVersion() >> 16 < kLeastVideoForWindows) return kMsgOldVideoForWindows;
     KeepStatusPanels({a.Window(0), a.Window(1), a.Window(2), a.Window(3)});
     return 1;
+}
+
+// The browse dialog's library is loaded only while it runs.
+ResultCode BROWSEWINDOW(HINSTANCE instance, HWND owner, const char* filter, char* result) {
+    *result = '\0';
+    const HINSTANCE library = LoadLibrary(kFilePickLibrary);
+    if (!library) return kMsgCannotLoadLibrary;
+    const auto findFile =
+        reinterpret_cast<decltype(&QBFINDFILE)>(GetProcAddress(library, kFindFileEntry));
+    if (!findFile) {
+        FreeLibrary(library);
+        return kMsgCannotLoadLibrary;
+    }
+    HGLOBAL chosen = nullptr;
+    const int answer = findFile(instance, owner, filter, 0, &chosen, false, false);
+    ResultCode code = kStopped;
+    if (answer == kBrowseChosen) {
+        if (const auto* path = static_cast<const char*>(GlobalLock(chosen))) {
+            if (CopyToField({result, kBrowseResultSize}, path)) code = kOk;
+        }
+    }
+    if (chosen) GlobalFree(chosen);
+    FreeLibrary(library);
+    return code;
 }
 
 uint32_t GetCodecDefaults(Arguments a) {
@@ -36,6 +67,8 @@ uint32_t GetCodecDefaults(Arguments a) {
 std::optional<uint32_t> DispatchServiceCall(ThunkFunctionId id, Arguments a) {
     switch (id) {
         case kSendWindowHandles: return SendWindowHandles(a);
+        case kBrowse:
+            return BROWSEWINDOW(a.Instance(0), a.Window(1), a.Text(2), a.Pointer<char>(3));
         case kConvertToPcm:
             return CONVERTFILETOPCM(a.Text(0), a.Text(1), a.Pointer<PCMWAVEFORMAT>(2),
                                     a.At<uint32_t>(3));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <tuple>
 
 #include "bridge32/clipio32.h"
 #include "platform/system/file.h"
@@ -72,35 +74,59 @@ TEST_P(AviSound, ConvertsToPcmAsFfmpegDecodesIt) {
     }
 }
 
-TEST_P(AviSound, ReadsPcmAsItIsStored) {
-    const AudioCase& c = GetParam();
-    if (std::string(c.codec).find("pcm_") != 0 ||
-        std::string(c.codec).find("law") != std::string::npos) {
-        GTEST_SKIP() << "only PCM is read as it is";
-    }
-    const std::string avi = MakeAvi();
-    PCMWAVEFORMAT format{};
-    AviTiming range{};  // all of it
-    ASSERT_EQ(RAVIAudioOpen(&format, &range, avi.c_str()), kOk);
-    EXPECT_EQ(format.nSamplesPerSec, uint32_t(c.rate));
-    Bytes stored;
-    for (;;) {
-        std::vector<uint8_t> buffer(32764 / format.nBlockAlign * format.nBlockAlign);
-        uint32_t wanted = uint32_t(buffer.size() / format.nBlockAlign);
-        ASSERT_EQ(RAVIAudioRead(buffer.data(), &wanted), kOk);
-        if (wanted == 0) break;
-        stored.insert(stored.end(), buffer.begin(), buffer.begin() + wanted * format.nBlockAlign);
-    }
-    EXPECT_EQ(RAVIAudioClose(), kOk);
-    EXPECT_EQ(range.length * format.nBlockAlign, stored.size());
+TEST(AviSoundPcm, IsReadAsItIsStored) {
+    for (const auto& [codec, rate, channels] :
+         {std::tuple{"pcm_s16le", 44100, 2}, {"pcm_u8", 22050, 1}, {"pcm_s16le", 11025, 1}}) {
+        SCOPED_TRACE(codec);
+        const TempDir dir;
+        const std::string avi = dir / "clip.avi";
+        Ffmpeg("-f lavfi -i testsrc2=size=64x48:rate=10 " + Tone(rate, channels) + " -t " +
+               std::to_string(kSeconds) + " -c:v rawvideo -pix_fmt bgr24 -c:a " + codec + " " +
+               avi);
+        PCMWAVEFORMAT format{};
+        AviTiming range{};  // all of it
+        ASSERT_EQ(RAVIAudioOpen(&format, &range, avi.c_str()), kOk);
+        EXPECT_EQ(format.nSamplesPerSec, uint32_t(rate));
+        Bytes stored;
+        for (;;) {
+            std::vector<uint8_t> buffer(32764 / format.nBlockAlign * format.nBlockAlign);
+            uint32_t wanted = uint32_t(buffer.size() / format.nBlockAlign);
+            ASSERT_EQ(RAVIAudioRead(buffer.data(), &wanted), kOk);
+            if (wanted == 0) break;
+            stored.insert(stored.end(), buffer.begin(),
+                          buffer.begin() + wanted * format.nBlockAlign);
+        }
+        EXPECT_EQ(RAVIAudioClose(), kOk);
+        EXPECT_EQ(range.length * format.nBlockAlign, stored.size());
 
-    std::vector<int16_t> ours;
-    if (format.wBitsPerSample == 16) {
-        ours = Samples16(stored);
-    } else {
-        for (const uint8_t sample : stored) ours.push_back(int16_t((sample - 128) << 8));
+        std::vector<int16_t> ours;
+        if (format.wBitsPerSample == 16) {
+            ours = Samples16(stored);
+        } else {
+            for (const uint8_t sample : stored) ours.push_back(int16_t((sample - 128) << 8));
+        }
+        EXPECT_EQ(ours, FfmpegSamples(avi));
     }
-    EXPECT_EQ(ours, FfmpegSamples(avi));
+}
+
+TEST(AviSoundPcm, OpensTheShareOfAFrameRange) {
+    const TempDir dir;
+    const std::string avi = dir / "clip.avi";
+    Ffmpeg("-f lavfi -i testsrc2=size=64x48:rate=10 " + Tone(44100, 1) +
+           " -t 1 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le " + avi);
+    PCMWAVEFORMAT format{};
+    // Frames 25 to 74 of 100.
+    AviTiming range = {.scale = 100, .start = 25, .length = 50};
+    ASSERT_EQ(RAVIAudioOpen(&format, &range, avi.c_str()), kOk);
+    EXPECT_EQ(range.start, 11025u);
+    EXPECT_EQ(range.length, 22050u);
+    std::vector<uint8_t> buffer(2000);
+    uint32_t wanted = 1000;
+    ASSERT_EQ(RAVIAudioRead(buffer.data(), &wanted), kOk);
+    EXPECT_EQ(wanted, 1000u);
+    RAVIAudioClose();
+    const std::vector<int16_t> all = FfmpegSamples(avi);
+    EXPECT_EQ(std::memcmp(buffer.data(), &all[11025], 2000), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AviSound,
