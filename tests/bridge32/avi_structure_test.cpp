@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "bridge32/clipio32.h"
 #include "tests/bridge32/media_support.h"
@@ -132,6 +133,42 @@ TEST_F(AviStructure, RepeatsTheFrameBeforeAnEmptyChunk) {
     std::vector<Bytes> expected = frames_;
     expected[4] = expected[3];
     ExpectSameAsSource(expected);
+}
+
+TEST_F(AviStructure, IsDescribedForTheSourceList) {
+    AviFileInfo info{};
+    ASSERT_EQ(RAVIGetInfo(source_.c_str(), &info), kOk);
+    EXPECT_EQ(info.scale, 1);
+    EXPECT_EQ(info.rate, 10);
+    EXPECT_EQ(info.frames, 10);
+    EXPECT_EQ(info.width, 32);
+    EXPECT_EQ(info.height, 24);
+    EXPECT_EQ(info.bitCount, 24);
+    EXPECT_EQ(info.videoBytes, 10u * 32 * 24 * 3);
+    EXPECT_EQ(info.audioTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(info.audioRate, 8000);
+    EXPECT_EQ(info.audioChannels, 1);
+    EXPECT_EQ(info.audioBits, 8);
+    EXPECT_EQ(info.audioBytes, 8000u);
+
+    // A time base whose rate does not fit 16 bits is told in thousandths.
+    const size_t header = Find(file_, "strh") + 8;
+    for (const auto& [scale, rate, storedScale, storedRate] :
+         {std::tuple{66667u, 1000000u, 1000, 15000}, {40000u, 1000000u, 1000, 25000}}) {
+        SetWord(file_, header + 20, scale);
+        SetWord(file_, header + 24, rate);
+        WriteBytes(changed_, file_);
+        info = AviFileInfo{.audioBytes = 77};
+        ASSERT_EQ(RAVIGetInfo(changed_.c_str(), &info), kOk);
+        EXPECT_EQ(info.scale, storedScale);
+        EXPECT_EQ(info.rate, storedRate);
+    }
+    // Without an index the sound's bytes stay as they were.
+    std::memcpy(&file_[Find(file_, "idx1")], "JUNK", 4);
+    WriteBytes(changed_, file_);
+    info = AviFileInfo{.audioBytes = 77};
+    ASSERT_EQ(RAVIGetInfo(changed_.c_str(), &info), kOk);
+    EXPECT_EQ(info.audioBytes, 77u);
 }
 
 TEST(BigAvi, IsReadWholeThroughItsExtensionForms) {
