@@ -222,4 +222,64 @@ TEST_F(AviSaveOnto, ReplacesAnOlderFileOnlyWhenComplete) {
     EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.avi"});
 }
 
+uint32_t WordAt(const Bytes& bytes, size_t at) {
+    uint32_t value;
+    std::memcpy(&value, &bytes[at], sizeof value);
+    return value;
+}
+
+size_t Find(const Bytes& bytes, const char* fourcc, size_t from = 0) {
+    return size_t(std::search(bytes.begin() + from, bytes.end(), fourcc, fourcc + 4) -
+                  bytes.begin());
+}
+
+TEST(AviSaveTiming, LeadsWithSoundAndKeepsToTheTargetRate) {
+    const TempDir dir;
+    const std::string sound = dir / "sound.pcm";
+    Ffmpeg("-f lavfi -i aevalsrc=0.5*sin(440*2*PI*t):s=44100:d=1.1 -ac 2 -f s16le " + sound);
+    const PCMWAVEFORMAT pcm = MakePcmFormat<PCMWAVEFORMAT>(44100, 16, 2);
+    // 30 pictures at 29.97 per second become 15 per second.
+    const AviSaveRecord record = {.scale = 1001, .rate = 30000, .audioBytes = 44100 * 4};
+    MpegToAviOptions options = {.scale = 1000,
+                                .rate = 15000,
+                                .width = 32,
+                                .height = 24,
+                                .interleave = 1,
+                                .packEvery = 1,
+                                .dataRate = kPlentyKilobytes,
+                                .pad = 1,
+                                .dataType = 24};
+    const WaveFormat target{MakePcmFormat(22050, 16, 1)};
+    std::memcpy(&options.audio, &target, sizeof(WAVEFORMATEX));
+    const BITMAPINFOHEADER header = MakeDibHeader(32, 24, 24);
+    const std::string path = dir / "out.avi";
+    ASSERT_EQ(aviSaveBegin(&header, &pcm, &record, path.c_str(), &options, 30, sound.c_str()), kOk);
+    Bytes picture(header.biSizeImage);
+    for (uint32_t frame = 0; frame < 30; ++frame) {
+        std::fill(picture.begin(), picture.end(), uint8_t(frame * 8));
+        ASSERT_EQ(aviSaveFrames(&header, picture.data(), frame), kOk);
+    }
+    ASSERT_EQ(aviSaveEnd(), kOk);
+
+    const Bytes file = ReadBytes(path);
+    const size_t main = Find(file, "avih") + 8;
+    EXPECT_EQ(WordAt(file, main), 66667u);    // microseconds per frame
+    EXPECT_EQ(WordAt(file, main + 16), 15u);  // frames
+    EXPECT_EQ(WordAt(file, main + 20), 11u);  // records of sound alone
+    const size_t video = Find(file, "strh") + 8;
+    EXPECT_EQ(WordAt(file, video + 32), 15u);  // its length, as written
+    const size_t audio = Find(file, "strh", video) + 8;
+    const ProbedStream probed = Probe(path, "v");
+    EXPECT_EQ(probed.frames, 15);
+    EXPECT_NEAR(probed.duration, 1.0, 0.001);
+    // Pictures 0, 2, 4 ... each fill one frame.
+    const std::vector<Bytes> frames = FfmpegFrames(path, 32, 24);
+    ASSERT_EQ(frames.size(), 15u);
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i][0], uint8_t(i * 16)) << i;
+    // The sound's stated length is what the file holds.
+    const std::vector<int16_t> samples = FfmpegSamples(path);
+    EXPECT_EQ(WordAt(file, audio + 32), samples.size());
+    EXPECT_NEAR(samples.size() / 22050.0, 1.0, 0.01);
+}
+
 }  // namespace
