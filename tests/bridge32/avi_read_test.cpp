@@ -50,8 +50,9 @@ class OpenFrames {
 struct VideoCase {
     const char* name;
     const char* options;
-    int tolerance;   // 0: exactly
-    int width = 61;  // rows of 24-bit pixels need filler
+    int tolerance;          // 0: exactly
+    bool is16Bits = false;  // compared with ffmpeg's 16-bit pixels
+    int width = 61;         // rows of 24-bit pixels need filler
     int height = 45;
 };
 
@@ -65,7 +66,8 @@ TEST_P(AviFrames, AreThoseThatFfmpegReads) {
     const int width = GetParam().width;
     const int height = GetParam().height;
     MakeClip(path, width, height, kFrames, GetParam().options);
-    const std::vector<Bytes> expected = FfmpegFrames(path, width, height);
+    const std::vector<Bytes> expected = GetParam().is16Bits ? FfmpegFrames16(path, width, height)
+                                                            : FfmpegFrames(path, width, height);
     ASSERT_EQ(std::ssize(expected), kFrames);
 
     const OpenFrames reader(path);
@@ -85,17 +87,18 @@ TEST_P(AviFrames, AreThoseThatFfmpegReads) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, AviFrames,
     testing::Values(VideoCase{"Rgb24", "-c:v rawvideo -pix_fmt bgr24", 0},
-                    VideoCase{"Rgb555", "-c:v rawvideo -pix_fmt rgb555le", 7},
+                    VideoCase{"Rgb555", "-c:v rawvideo -pix_fmt rgb555le", 0, true},
                     VideoCase{"Palette", "-c:v rawvideo -pix_fmt pal8", 0},
                     VideoCase{"ChangingPalettes",
                               "-vf split[a][b];[a]palettegen=stats_mode=single[p];[b][p]"
                               "paletteuse=new=1 -c:v rawvideo -pix_fmt pal8",
                               0},
                     VideoCase{"Rgb32", "-c:v rawvideo -pix_fmt bgra", 0},
-                    VideoCase{"Video1", "-c:v msvideo1", 7, 64, 48},
-                    VideoCase{"Cinepak", "-c:v cinepak", 2, 64, 48},
+                    VideoCase{"Video1", "-c:v msvideo1", 0, true, 64, 48},
+                    VideoCase{"Cinepak", "-c:v cinepak", 2, false, 64, 48},
                     VideoCase{"MotionJpeg", "-c:v mjpeg -q:v 3", 3},
-                    VideoCase{"HuffYuv", "-c:v huffyuv", 2, 64, 48},
+                    VideoCase{"HuffYuv", "-c:v huffyuv", 2, false, 64, 48},
+                    VideoCase{"Dv", "-c:v dvvideo -pix_fmt yuv420p", 3, false, 720, 576},
                     VideoCase{"Xvid", "-c:v mpeg4 -vtag XVID -g 5 -bf 2", 3},
                     VideoCase{"Div3", "-c:v msmpeg4 -g 5", 3}),
     [](const auto& test) { return std::string(test.param.name); });

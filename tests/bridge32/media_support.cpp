@@ -25,6 +25,24 @@ std::vector<Bytes> FfmpegFrames(const std::string& path, int width, int height) 
     return frames;
 }
 
+std::vector<Bytes> FfmpegFrames16(const std::string& path, int width, int height) {
+    const std::string raw = Ffmpeg("-i " + path + " -f rawvideo -pix_fmt rgb555le -");
+    const size_t frameSize = size_t{2} * width * height;
+    if (raw.size() % frameSize != 0) throw std::runtime_error("frames of another size");
+    std::vector<Bytes> frames;
+    for (size_t at = 0; at < raw.size(); at += frameSize) {
+        Bytes frame;
+        for (size_t i = at; i < at + frameSize; i += 2) {
+            const int pixel = static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8;
+            frame.push_back(static_cast<uint8_t>(pixel << 3));
+            frame.push_back(static_cast<uint8_t>(pixel >> 5 << 3));
+            frame.push_back(static_cast<uint8_t>(pixel >> 10 << 3));
+        }
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
 std::vector<int16_t> FfmpegSamples(const std::string& path) {
     const std::string raw = Ffmpeg("-i " + path + " -map 0:a:0 -f s16le -");
     std::vector<int16_t> samples(raw.size() / 2);

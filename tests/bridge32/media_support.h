@@ -13,6 +13,8 @@ void MakeClip(const std::string& path, int width, int height, int frames,
 
 // Each frame as ffmpeg decodes it: top-down rows of blue, green, red without filler.
 std::vector<Bytes> FfmpegFrames(const std::string& path, int width, int height);
+// The same from ffmpeg's 5-5-5 pixels, each field in the top bits of its byte.
+std::vector<Bytes> FfmpegFrames16(const std::string& path, int width, int height);
 // Interleaved signed 16-bit samples of the first audio stream.
 std::vector<int16_t> FfmpegSamples(const std::string& path);
 
