@@ -1,7 +1,10 @@
 // Writing AVI and WAV files through the bridge, judged by ffmpeg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <sstream>
 
 #include "bridge32/clipio32.h"
 #include "platform/media/acm.h"
@@ -220,6 +223,86 @@ TEST_F(AviSaveOnto, ReplacesAnOlderFileOnlyWhenComplete) {
     ASSERT_EQ(SaveFrames(path_, 64, 48, 2), kOk);
     EXPECT_EQ(Probe(path_, "v").frames, 2);
     EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.avi"});
+}
+
+// The compressed sizes of the video frames, and which are key frames.
+struct WrittenFrames {
+    std::vector<int> sizes;
+    std::vector<bool> keys;
+    ResultCode result;
+};
+
+WrittenFrames SaveWith(const TempDir& dir, const std::vector<Bytes>& pictures,
+                       MpegToAviOptions options) {
+    const std::string path = dir / "out.avi";
+    const BITMAPINFOHEADER header = MakeDibHeader(kWidth, kHeight, 24);
+    const AviSaveRecord record = {.scale = 1, .rate = 25};
+    options.scale = 1000;
+    options.rate = 25000;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.dataType = 24;
+    WrittenFrames written;
+    written.result = aviSaveBegin(&header, nullptr, &record, path.c_str(), &options,
+                                  uint32_t(pictures.size()), nullptr);
+    if (written.result != kOk) return written;
+    for (uint32_t frame = 0; frame < pictures.size(); ++frame) {
+        EXPECT_EQ(aviSaveFrames(&header, pictures[frame].data(), frame), kOk);
+    }
+    written.result = aviSaveEnd();
+    std::istringstream text(
+        Ffprobe("-select_streams v:0 -show_entries packet=size,flags -of csv=p=0 " + path));
+    std::string line;
+    while (std::getline(text, line)) {
+        written.sizes.push_back(std::atoi(line.c_str()));
+        written.keys.push_back(line.find('K') != std::string::npos);
+    }
+    return written;
+}
+
+int Total(const std::vector<int>& sizes) {
+    return std::accumulate(sizes.begin(), sizes.end(), 0);
+}
+
+TEST(AviSaveCompression, HeedsQualityKeyFramesAndTheSizeTarget) {
+    const TempDir dir;
+    const std::vector<Bytes> pictures = SourcePictures(dir);
+    MpegToAviOptions options = {.dataRate = kPlentyKilobytes,
+                                .compressor = FourCC("mjpg"),
+                                .quality = 9500,
+                                .keyFrameEvery = 1};
+    const WrittenFrames fine = SaveWith(dir, pictures, options);
+    options.quality = 2000;
+    const WrittenFrames coarse = SaveWith(dir, pictures, options);
+    ASSERT_EQ(fine.result, kOk);
+    ASSERT_EQ(coarse.result, kOk);
+    EXPECT_LT(Total(coarse.sizes), Total(fine.sizes) * 3 / 4);
+
+    // Held to 40 KB a second, 1.6 KB a frame, quality gives way.
+    options.quality = 9500;
+    options.dataRate = 40;
+    options.rateLimit = 1;
+    const WrittenFrames held = SaveWith(dir, pictures, options);
+    EXPECT_LT(Total(held.sizes), Total(fine.sizes));
+    EXPECT_LE(*std::ranges::max_element(held.sizes), 40 * 1024 / 25);
+
+    options = {.dataRate = kPlentyKilobytes,
+               .compressor = FourCC("cvid"),
+               .quality = 7500,
+               .keyFrameEvery = 5};
+    const WrittenFrames cinepak = SaveWith(dir, pictures, options);
+    ASSERT_EQ(cinepak.result, kOk);
+    ASSERT_EQ(cinepak.keys.size(), size_t{kSourceFrames});
+    for (size_t i = 0; i < cinepak.keys.size(); ++i) EXPECT_EQ(cinepak.keys[i], i % 5 == 0) << i;
+}
+
+TEST(AviSaveCompression, ReportsADataRateThatWasExceeded) {
+    const TempDir dir;
+    const std::vector<Bytes> pictures = SourcePictures(dir);
+    // Plain pictures need 230 KB a second.
+    const WrittenFrames written = SaveWith(dir, pictures, {.dataRate = 100});
+    EXPECT_EQ(written.result, kMsgDataRateExceeded);
+    EXPECT_EQ(written.sizes.size(), size_t{kSourceFrames});
 }
 
 uint32_t WordAt(const Bytes& bytes, size_t at) {
