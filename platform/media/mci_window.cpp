@@ -67,7 +67,8 @@ class SoundOutput {
         if (device_ != 0) SDL_QueueAudio(device_, samples.data(), samples.size_bytes());
     }
 
-    // A silent output has always heard everything.
+    bool IsSilent() const { return device_ == 0; }
+
     double QueuedSeconds() const {
         if (device_ == 0 || bytesPerSecond_ == 0) return 0;
         return static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond_;
@@ -274,7 +275,8 @@ void StartSound(Player& player) {
 
 // Keeps the queue a little ahead of what is heard.
 void FeedSound(Player& player) {
-    if (!player.decoder) return;
+    // Without a device the sound is not even decoded.
+    if (!player.decoder || player.output.IsSilent()) return;
     const SoundTrack& track = *player.sound;
     const int64_t blocksPerPiece =
         std::max<int64_t>(1, kSoundPieceBytes / std::max<int>(track.format.nBlockAlign, 1));
@@ -285,8 +287,6 @@ void FeedSound(Player& player) {
         player.samples.clear();
         if (!player.decoder->Decode(coded, player.nextBlock >= track.blocks, player.samples)) break;
         player.output.Queue(player.samples);
-        // A silent output would take everything at once.
-        if (player.output.QueuedSeconds() == 0) break;
     }
 }
 
