@@ -141,6 +141,18 @@ TEST_P(AviSave, WritesWhatFfmpegReads) {
     AviTiming timing{};
     ASSERT_EQ(RAVIOpen(&request, &timing, path.c_str()), kOk);
     EXPECT_EQ(timing.length, uint32_t{kSourceFrames});
+    const std::vector<Bytes> theirs = FfmpegFrames(path, kWidth, kHeight);
+    Bytes frame(request.biSizeImage);
+    for (uint32_t i = 0; i < timing.length; ++i) {
+        ASSERT_EQ(RAVIGetFrame(i, frame.data()), kOk);
+        // Both bottom-up and top-down rows hold the same pixels.
+        Bytes flipped;
+        for (int y = kHeight - 1; y >= 0; --y) {
+            flipped.insert(flipped.end(), frame.begin() + y * 3 * kWidth,
+                           frame.begin() + (y + 1) * 3 * kWidth);
+        }
+        EXPECT_LE(LargestDifference(flipped, theirs[i]), GetParam().depth == 16 ? 7 : 0) << i;
+    }
     RAVIClose();
 }
 
