@@ -9,3 +9,6 @@
 
 // Each gives nothing for a number that is not among its own.
 std::optional<uint32_t> DispatchFileCall(ThunkFunctionId id, Arguments arguments);
+std::optional<uint32_t> DispatchServiceCall(ThunkFunctionId id, Arguments arguments);
+// Only where there is a window layer.
+std::optional<uint32_t> DispatchWindowCall(ThunkFunctionId id, Arguments arguments);

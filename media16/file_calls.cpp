@@ -1,6 +1,7 @@
 // The calls that read and write files.
 #include "include/result_code.h"
 #include "media16/dispatch.h"
+#include "media16/vio1/avi_copies.h"
 #include "media16/vio1/avi_info.h"
 #include "media16/vio1/avi_reader.h"
 #include "media16/vio1/stream_writer.h"
@@ -56,6 +57,7 @@ ResultCode RunAviCall(ThunkFunctionId id, Arguments a) {
         case kAviAudioWrite: return WriteAviAudio(a.Long(0), a.Pieces(1));
         case kAviCloseWriter: return CloseAviStreams();
         case kAviGetInfo: return DescribeAvi(a.Text(0), a.At<AviFileInfo>(1));
+        case kChopFile: return CHOPFILE(a.Text(0), a.Text(1), a.Long(2), a.Long(3), a.Window(4));
         default: return kMsgNoFunction;
     }
 }
@@ -98,6 +100,8 @@ std::optional<uint32_t> DispatchFileCall(ThunkFunctionId id, Arguments a) {
         case kWavOutput: return WAVOUTPUT({a.Pointer<uint8_t>(0), a.Long(1) * sizeof(int16_t)});
         case kWavOutputEnd: return WAVOUTPUTEND();
         case kGetAudioTagName: MYGETWAVECODECNAME(a.Word(0), a.Pointer<char>(1)); return kOk;
+
+        case kConvertToNonPcm: return CONVERTFILE(a.Text(0), a.Text(1));
 
         case kSaveBegin: return BeginSave(a);
         case kSaveFrame: return SaveFrame(a);

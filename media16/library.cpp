@@ -3,6 +3,18 @@
 #include "media16/dispatch.h"
 #include "media16/vio3/codec_table.h"
 
+namespace {
+
+constexpr auto kDispatchers = {
+    DispatchFileCall,
+    DispatchServiceCall,
+#ifdef MOXAN_HAS_WINDOWS
+    DispatchWindowCall,
+#endif
+};
+
+}  // namespace
+
 MOXAN_EXPORT int LIBMAIN(HINSTANCE /*instance*/) {
     return 1;
 }
@@ -19,7 +31,11 @@ MOXAN_EXPORT uint32_t UTINIT() {
 MOXAN_EXPORT uint32_t UTPROC(const ThunkSlot* block, uint32_t functionId) {
     return CatchNoMemory([&] {
         const auto id = static_cast<ThunkFunctionId>(functionId);
-        std::optional<uint32_t> result = DispatchFileCall(id, Arguments(block));
-        return static_cast<ResultCode>(result.value_or(kMsgNoFunction));
+        for (const auto dispatch : kDispatchers) {
+            if (const std::optional<uint32_t> result = dispatch(id, Arguments(block))) {
+                return static_cast<ResultCode>(*result);
+            }
+        }
+        return kMsgNoFunction;
     });
 }

@@ -7,6 +7,7 @@
 
 #include "platform/system/file.h"
 #include "platform/system/types.h"
+#include "platform/window/palette.h"
 
 struct ErrorInfo {
     uint16_t module;  // 0 when the record was set with a text
@@ -64,3 +65,22 @@ MOXAN_EXPORT int QKMISCMEMENLARGE(void* destination, const void* source, int siz
 // Writes `count` elements, taking every factor-th.
 MOXAN_EXPORT int QKMISCMEMREDUCE(void* destination, const void* source, int size, uint16_t count,
                                  uint16_t factor);
+
+// Palettes, 0 on failure. Remap tables, when given, are 256 entries each of red, green and blue
+// that every computed value goes through.
+MOXAN_EXPORT HPALETTE QKMISCPALDUPLICATE(HPALETTE palette);
+// 1 the 6 x 6 x 6 cube, 2 black and white, 3 the sixteen standard colours, 4 to 8 gray ramps of
+// 256, 128, 64, 32 and 16 entries.
+MOXAN_EXPORT HPALETTE QKMISCPALCREATE(int type, const uint8_t* remap);
+// At most 256 entries in all; red varies slowest.
+MOXAN_EXPORT HPALETTE QKMISCPALRGBCREATE(int red, int green, int blue, const uint8_t* remap);
+// Channels: 1 red, 2 green, 4 blue.
+MOXAN_EXPORT HPALETTE CREATEGRAYPALETTE(int count, const uint8_t* remap, int channels);
+// -1 on failure.
+MOXAN_EXPORT int QKMISCPALSIZE(HPALETTE palette);
+
+// Places the window over its parent, or over the reference window (the screen when that is null
+// or hidden): 1 centred, 2 to 5 in the top-left, bottom-left, top-right or bottom-right corner.
+// It stays on the screen as far as it fits.
+MOXAN_EXPORT void QKMISCOMOVEDLG(HWND window, int type);
+MOXAN_EXPORT void QKMISCOMOVEDLG2(HWND window, HWND reference, int type);

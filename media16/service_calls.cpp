@@ -1,0 +1,83 @@
+// The calls that need neither an open AVI file nor a window.
+#include <cstring>
+
+#include "include/file_pick.h"
+#include "include/media_records.h"
+#include "include/result_code.h"
+#include "media16/caudio/format_caps.h"
+#include "media16/dispatch.h"
+#include "media16/misc/status_panels.h"
+#include "media16/vio1/convert_to_pcm.h"
+#include "media16/vio3/codec_lists.h"
+#include "platform/media/acm.h"
+#include "platform/media/avi_file.h"
+#include "platform/system/global_memory.h"
+#include "platform/system/module.h"
+#include "platform/system/text.h"
+
+using enum ThunkFunctionId;
+
+namespace {
+
+constexpr uint32_t kLeastVideoForWindows = 0x010A;
+
+uint32_t SendWindowHandles(Arguments a) {
+    if (VideoForWindowsVersion() >> 16 < kLeastVideoForWindows) return kMsgOldVideoForWindows;
+    KeepStatusPanels({a.Window(0), a.Window(1), a.Window(2), a.Window(3)});
+    return 1;
+}
+
+// The browse dialog's library is loaded only while it runs.
+ResultCode BROWSEWINDOW(HINSTANCE instance, HWND owner, const char* filter, char* result) {
+    *result = '\0';
+    const HINSTANCE library = LoadLibrary(kFilePickLibrary);
+    if (!library) return kMsgCannotLoadLibrary;
+    const auto findFile =
+        reinterpret_cast<decltype(&QBFINDFILE)>(GetProcAddress(library, kFindFileEntry));
+    if (!findFile) {
+        FreeLibrary(library);
+        return kMsgCannotLoadLibrary;
+    }
+    HGLOBAL chosen = nullptr;
+    const int answer = findFile(instance, owner, filter, 0, &chosen, false, false);
+    ResultCode code = kStopped;
+    if (answer == kBrowseChosen) {
+        if (const auto* path = static_cast<const char*>(GlobalLock(chosen))) {
+            if (CopyToField({result, kBrowseResultSize}, path)) code = kOk;
+        }
+    }
+    if (chosen) GlobalFree(chosen);
+    FreeLibrary(library);
+    return code;
+}
+
+uint32_t GetCodecDefaults(Arguments a) {
+    CodecDefaults defaults;
+    if (!VIO_GETQKFCA(a.Short(0), defaults)) return 0;
+    a.At<uint32_t>(1) = defaults.quality;
+    a.At<uint32_t>(2) = defaults.keyFrameRate;
+    a.At<uint32_t>(3) = defaults.flags;
+    a.At<uint32_t>(4) = defaults.hasConfigure;
+    a.At<uint32_t>(5) = defaults.hasAbout;
+    return 1;
+}
+
+}  // namespace
+
+std::optional<uint32_t> DispatchServiceCall(ThunkFunctionId id, Arguments a) {
+    switch (id) {
+        case kSendWindowHandles: return SendWindowHandles(a);
+        case kBrowse:
+            return BROWSEWINDOW(a.Instance(0), a.Window(1), a.Text(2), a.Pointer<char>(3));
+        case kConvertToPcm:
+            return CONVERTFILETOPCM(a.Text(0), a.Text(1), a.Pointer<PCMWAVEFORMAT>(2),
+                                    a.At<uint32_t>(3));
+        case kCountAudioCodecs: return static_cast<uint16_t>(acmMetrics(ACM_METRIC_COUNT_CODECS));
+        case kGetAudioCaps: return GETACMFORMAT2(a.Word(1), a.At<AcmFormatCaps>(2));
+        case kTranslateOutputFormat:
+            return static_cast<uint16_t>(VIO_TRANSLATEOUTPUTFORMAT(a.Short(0), a.Short(1)));
+        case kGetCodecDefaults: return GetCodecDefaults(a);
+        case kGetCodecId: return CODECID(a.Short(0));
+        default: return std::nullopt;
+    }
+}

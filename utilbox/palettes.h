@@ -1,0 +1,26 @@
+// The colours of the palettes that the library builds, and where it places a window, worked out
+// apart from the window layer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/window/geometry.h"
+#include "platform/window/palette.h"
+
+// Red, then green, then blue: 256 entries each. Null: the values stand.
+using RemapTables = const uint8_t*;
+
+// Red varies slowest. Nothing when the product exceeds 256.
+std::optional<std::vector<PALETTEENTRY>> CubeEntries(int red, int green, int blue,
+                                                     RemapTables remap);
+// Channels: 1 red, 2 green, 4 blue.
+std::vector<PALETTEENTRY> GrayEntries(int count, RemapTables remap, int channels);
+std::vector<PALETTEENTRY> VgaEntries(RemapTables remap);
+// The standard palettes 1 to 8; nothing for another type.
+std::optional<std::vector<PALETTEENTRY>> TypeEntries(int type, RemapTables remap);
+
+enum class Placement { kCentred = 1, kTopLeft, kBottomLeft, kTopRight, kBottomRight };
+// The new top-left corner, kept on the screen as far as the window fits.
+POINT PlaceWindow(const RECT& window, const RECT& reference, SIZE screen, int type);
