@@ -1,0 +1,39 @@
+// The inner loops of motion search and transform that have a vector form, and the choice between
+// the plain and the vector form by processor. Both forms give the same results, bit for bit.
+#pragma once
+
+#include <cstdint>
+
+namespace videoenc {
+
+// A reference position: the sample at the integer part and the two half-sample flags.
+struct RefPoint {
+    const uint8_t* samples;
+    int halfX;
+    int halfY;
+};
+
+struct Kernels {
+    // Sums over 16 x 16 samples, `stride` bytes apart in both pictures.
+    // Without half flags, stops after the first row at which the sum has reached `limit`.
+    int (*sad)(RefPoint ref, const uint8_t* cur, int stride, int limit);
+    int (*sse)(RefPoint ref, const uint8_t* cur, int stride);
+    // Against the rounded average of two predictions.
+    int (*bidirSse)(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride);
+    // Forward DCT of one 8 x 8 residual block in raster order, in place, in doubles.
+    void (*fdct)(int16_t* block);
+};
+
+const Kernels& PlainKernels();
+// Null on a processor without AVX2.
+const Kernels* Avx2Kernels();
+const Kernels& FastestKernels();
+
+// The DCT basis c[i][j] = s(i) cos(pi/8 i (j + 1/2)), s(0) = sqrt(1/8), s(i) = 1/2.
+struct DctBasis {
+    double c[8][8];
+    double transposed[8][8];
+};
+const DctBasis& Basis();
+
+}  // namespace videoenc

@@ -1,0 +1,99 @@
+#include "mpeg/videoenc/source_frames.h"
+
+#include <algorithm>
+
+namespace videoenc {
+namespace {
+
+// ITU-R BT.601 (matrix_coefficients 5).
+constexpr double kKr = 0.299;
+constexpr double kKg = 0.587;
+constexpr double kKb = 0.114;
+
+// The decimation filter's taps from the centre pair outwards; they sum to 512 and place the
+// output half-way between the two centre samples.
+constexpr int kTaps[6] = {228, 70, -37, -21, 11, 5};
+
+uint8_t Clip(int value) {
+    return static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
+
+// One output sample from the samples at(i) around the pair (x, x + 1), indices clamped to 0..last.
+template <typename At>
+uint8_t Decimate(const At& at, int x, int last) {
+    int sum = 256;
+    for (int t = 0; t < 6; ++t) {
+        sum += kTaps[t] * (at(std::max(x - t, 0)) + at(std::min(x + 1 + t, last)));
+    }
+    return Clip(sum >> 9);
+}
+
+}  // namespace
+
+void ExtendBorder(Plane& plane, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = plane.Row(y);
+        std::fill(row + width, row + plane.width, row[width - 1]);
+    }
+    for (int y = height; y < plane.height; ++y) {
+        std::copy_n(plane.Row(y - 1), plane.width, plane.Row(y));
+    }
+}
+
+void Chroma444to422(const Plane& full, Plane& half) {
+    const int last = full.width - 1;
+    for (int y = 0; y < full.height; ++y) {
+        const uint8_t* in = full.Row(y);
+        uint8_t* out = half.Row(y);
+        const auto at = [in](int i) { return int{in[i]}; };
+        for (int x = 0; x < full.width; x += 2) out[x / 2] = Decimate(at, x, last);
+    }
+}
+
+void Chroma422to420(const Plane& half, Plane& out) {
+    const int last = half.height - 1;
+    for (int x = 0; x < half.width; ++x) {
+        const auto at = [&half, x](int i) { return int{half.Row(i)[x]}; };
+        for (int y = 0; y < half.height; y += 2) out.Row(y / 2)[x] = Decimate(at, y, last);
+    }
+}
+
+void ConvertFrame(const BITMAPINFOHEADER& header, const uint8_t* pixels, int width, int height,
+                  Frame& picture, ChromaWork& work) {
+    const int codedWidth = picture.y.width;
+    const int codedHeight = picture.y.height;
+    if (work.cb.width != codedWidth || work.cb.height != codedHeight) {
+        work.cb.Allocate(codedWidth, codedHeight);
+        work.cr.Allocate(codedWidth, codedHeight);
+        work.halfCb.Allocate(codedWidth / 2, codedHeight);
+        work.halfCr.Allocate(codedWidth / 2, codedHeight);
+    }
+    const size_t stride = (3 * static_cast<size_t>(header.biWidth) + 3) / 4 * 4;
+    const int frameHeight = std::abs(header.biHeight);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* bgr = pixels + stride * static_cast<size_t>(frameHeight - 1 - y);
+        uint8_t* luma = picture.y.Row(y);
+        uint8_t* cb = work.cb.Row(y);
+        uint8_t* cr = work.cr.Row(y);
+        for (int x = 0; x < width; ++x) {
+            const double b = bgr[3 * x];
+            const double g = bgr[3 * x + 1];
+            const double r = bgr[3 * x + 2];
+            const double lum = kKr * r + kKg * g + kKb * b;
+            const double u = (b - lum) * 0.5 / (1.0 - kKb);
+            const double v = (r - lum) * 0.5 / (1.0 - kKr);
+            luma[x] = static_cast<uint8_t>(lum * 219.0 / 256.0 + 16.5);
+            cb[x] = static_cast<uint8_t>(u * 224.0 / 256.0 + 128.5);
+            cr[x] = static_cast<uint8_t>(v * 224.0 / 256.0 + 128.5);
+        }
+    }
+    ExtendBorder(picture.y, width, height);
+    ExtendBorder(work.cb, width, height);
+    ExtendBorder(work.cr, width, height);
+    Chroma444to422(work.cb, work.halfCb);
+    Chroma444to422(work.cr, work.halfCr);
+    Chroma422to420(work.halfCb, picture.cb);
+    Chroma422to420(work.halfCr, picture.cr);
+}
+
+}  // namespace videoenc
