@@ -1,0 +1,246 @@
+// The multiplexer's writing pass: packs, the system header, and packets of at most 2048 bytes of
+// video or audio, each stamped with the time of the first picture or audio frame that starts in it.
+#include "mpeg/videoenc/system_mux.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mpeg/audio/bit_stream.h"
+#include "mpeg/video_tables/video_tables.h"
+#include "platform/system/file.h"
+
+namespace {
+
+constexpr int64_t kStampInterval = 45000;  // ticks; the standard asks for at most 0.7 s
+constexpr int64_t kPackInterval = 45000;
+constexpr int kSystemHeaderLength = 12;
+constexpr int kStdBufferMax = 8191;  // 13 bits
+constexpr int kNoStampByte = 0x0F;
+constexpr int kVideoStdScale = 1;  // units of 1024 bytes
+constexpr int kAudioStdScale = 0;  // units of 128 bytes
+constexpr int kPtsBits = 0x2;
+constexpr int kPtsOfPairBits = 0x3;
+constexpr int kDtsBits = 0x1;
+constexpr int kStampBytes = 5;
+
+// A 33-bit time in the layout of the SCR and the time stamps (ISO/IEC 11172-1, 2.4.3.2).
+void PutTime(bit_stream& bs, int prefix, int64_t time) {
+    const auto t = static_cast<uint64_t>(time) & ((uint64_t{1} << 33) - 1);
+    bs_put(bs, static_cast<uint32_t>(prefix), 4);
+    bs_put(bs, static_cast<uint32_t>(t >> 30), 3);
+    bs_put1(bs, 1);
+    bs_put(bs, static_cast<uint32_t>(t >> 15) & 0x7FFF, 15);
+    bs_put1(bs, 1);
+    bs_put(bs, static_cast<uint32_t>(t) & 0x7FFF, 15);
+    bs_put1(bs, 1);
+}
+
+void PutStartCode(bit_stream& bs, uint8_t code) {
+    bs_put(bs, kStartCodePrefix << 8 | code, 32);
+}
+
+int StdSize(int64_t size) {
+    return static_cast<int>(std::clamp<int64_t>(size, 0, kStdBufferMax));
+}
+
+void PutPackHeader(bit_stream& bs, int64_t scr, int64_t muxRate) {
+    PutStartCode(bs, kPackStartCode);
+    PutTime(bs, 0x2, scr);
+    bs_put1(bs, 1);
+    bs_put(bs, static_cast<uint32_t>(muxRate), 22);
+    bs_put1(bs, 1);
+}
+
+void PutSystemHeader(bit_stream& bs, const MuxPlan& plan, bool fixedRate) {
+    PutStartCode(bs, kSystemHeaderCode);
+    bs_put(bs, kSystemHeaderLength, 16);
+    bs_put1(bs, 1);
+    bs_put(bs, static_cast<uint32_t>(plan.muxRate), 22);  // rate_bound
+    bs_put1(bs, 1);
+    bs_put(bs, 1, 6);  // audio_bound
+    bs_put1(bs, fixedRate ? 1 : 0);
+    bs_put1(bs, 1);  // CSPS_flag: the video has constrained parameters
+    bs_put1(bs, 1);  // system_audio_lock_flag
+    bs_put1(bs, 1);  // system_video_lock_flag
+    bs_put1(bs, 1);
+    bs_put(bs, 1, 5);  // video_bound
+    bs_put(bs, 0xFF, 8);
+    bs_put(bs, kFirstAudioStreamId, 8);
+    bs_put(bs, 0x3, 2);
+    bs_put1(bs, kAudioStdScale);
+    bs_put(bs, static_cast<uint32_t>(StdSize(plan.audioBufferSize)), 13);
+    bs_put(bs, kFirstVideoStreamId, 8);
+    bs_put(bs, 0x3, 2);
+    bs_put1(bs, kVideoStdScale);
+    bs_put(bs, static_cast<uint32_t>(StdSize(plan.videoBufferSize)), 13);
+}
+
+// One elementary stream being cut into packets.
+struct Feed {
+    File file;
+    int64_t size = 0;
+    int64_t sent = 0;
+    std::vector<int64_t> unitStarts;  // of its pictures or audio frames
+    size_t nextUnit = 0;              // the first unit that starts at or after `sent`
+    int64_t lastStamp = 0;
+    bool first = true;
+
+    int64_t Left() const { return size - sent; }
+    // The unit that starts in the next `count` bytes, if any.
+    std::optional<size_t> UnitStartingWithin(int64_t count) const {
+        if (nextUnit < unitStarts.size() && unitStarts[nextUnit] < sent + count) return nextUnit;
+        return std::nullopt;
+    }
+};
+
+struct Stamps {
+    bool present = false;
+    int64_t pts = 0;
+    int64_t dts = 0;
+};
+
+// Copies the next `count` bytes of the feed as one packet. False on a short read.
+bool PutPacket(bit_stream& bs, Feed& feed, std::vector<uint8_t>& payload, uint8_t streamId,
+               int stdScale, int64_t stdSize, int64_t count, const Stamps& stamps) {
+    payload.resize(static_cast<size_t>(count));
+    if (feed.file.Read(payload) != count) return false;
+    const bool pair = stamps.present && stamps.dts != stamps.pts;
+    const int64_t stampBytes = !stamps.present ? 1 : pair ? 2 * kStampBytes : kStampBytes;
+    PutStartCode(bs, streamId);
+    bs_put(bs, static_cast<uint32_t>(count + 2 + stampBytes), 16);
+    bs_put(bs, 0x1, 2);
+    bs_put1(bs, static_cast<uint32_t>(stdScale));
+    bs_put(bs, static_cast<uint32_t>(StdSize(stdSize)), 13);
+    if (!stamps.present) {
+        bs_put(bs, kNoStampByte, 8);
+    } else if (pair) {
+        PutTime(bs, kPtsOfPairBits, stamps.pts);
+        PutTime(bs, kDtsBits, stamps.dts);
+    } else {
+        PutTime(bs, kPtsBits, stamps.pts);
+    }
+    bs_put_bytes(bs, payload);
+    feed.first = false;
+    feed.sent += count;
+    while (feed.nextUnit < feed.unitStarts.size() && feed.unitStarts[feed.nextUnit] < feed.sent) {
+        ++feed.nextUnit;
+    }
+    return true;
+}
+
+}  // namespace
+
+ResultCode MpegSysMux(Job& job, const std::string& output, const std::string& videoPath,
+                      const std::string& audioPath, const MuxParams& params,
+                      const FrameSizeTable& sizes, const ProgressCallback& progress) {
+    return CatchNoMemory([&]() -> ResultCode {
+        Feed video;
+        Feed audio;
+        audio.file = File::Open(audioPath);
+        video.file = File::Open(videoPath);
+        if (!audio.file || !video.file) return kMsgBadStructure;
+        video.size = video.file.Size();
+        // Only whole frames are sent: the byte that ends an audio stream file is not one.
+        AudioFrames frames = ScanAudioFrames(audio.file);
+        audio.size = frames.end;
+        audio.unitStarts = std::move(frames.starts);
+        const MuxPlan plan = PlanMux(params, sizes, audio.size);
+        if (video.size != plan.videoBytes || params.frames < 1) return kMsgBadStructure;
+        // Picture i starts where word i ends.
+        int64_t end = 0;
+        for (int i = 0; i < params.frames; ++i) {
+            end += FrameSizeBytes(sizes[i]);
+            video.unitStarts.push_back(end);
+        }
+
+        bit_stream bs;
+        if (const ResultCode result = bs_open_write(bs, output); result != kOk) return result;
+        ProgressRecord& record = job.progress;
+        record.frameHeader = nullptr;
+        record.framePixels = nullptr;
+        const TimeCodeRate timeRate = SetTimeCodeRate(params.rate, params.scale);
+        const double ticksPerBit = double{kMuxClock} / (static_cast<double>(plan.muxRate) * 400.0);
+        const double T = plan.picturePeriod;
+        const auto D = plan.startDelay;
+        std::vector<uint8_t> payload;
+        ResultCode result = kOk;
+        int64_t lastPackScr = 0;
+        double interleave = 0.0;
+        size_t reported = 0;
+        while ((video.Left() > 0 || audio.Left() > 0) && result == kOk) {
+            const auto scr =
+                static_cast<int64_t>(static_cast<double>(bs_total_bits(bs)) * ticksPerBit);
+            const bool veryFirst = video.first && audio.first;
+            if (veryFirst || scr - lastPackScr > kPackInterval) {
+                PutPackHeader(bs, scr, plan.muxRate);
+                if (veryFirst) PutSystemHeader(bs, plan, job.inputs.bFixedRate);
+                lastPackScr = scr;
+            }
+            const bool sendAudio = audio.Left() > 0 && (interleave >= 1.0 || video.Left() == 0);
+            if (!sendAudio) {
+                const int64_t count = std::min<int64_t>(video.Left(), kMaxPayload);
+                Stamps stamps;
+                if (const auto picture = video.UnitStartingWithin(count)) {
+                    const auto i = static_cast<int64_t>(*picture);
+                    const int64_t dts = D + static_cast<int64_t>(static_cast<double>(i) * T);
+                    if (video.first || dts - video.lastStamp > kStampInterval) {
+                        const int64_t display = i + DisplayOffset(sizes[*picture]);
+                        const int64_t pts =
+                            D + static_cast<int64_t>(static_cast<double>(display + 1) * T);
+                        stamps = {true, std::max(pts, dts), dts};
+                        video.lastStamp = dts;
+                    }
+                }
+                if (!PutPacket(bs, video, payload, kFirstVideoStreamId, kVideoStdScale,
+                               plan.videoBufferSize, count, stamps)) {
+                    result = kMsgBadStructure;
+                    break;
+                }
+                interleave += plan.interleaveRatio;
+                // Report each picture whose bytes have all been sent.
+                while (reported < video.unitStarts.size() && result == kOk &&
+                       (reported + 1 < video.unitStarts.size() ? video.unitStarts[reported + 1]
+                                                               : video.size) <= video.sent) {
+                    record.frameNumber = static_cast<int32_t>(reported);
+                    record.pictureType = PictureType::kNone;
+                    record.time = FrameToTimeCode(timeRate, static_cast<int64_t>(reported));
+                    const int permille = params.frames > 1
+                                             ? static_cast<int>(static_cast<int64_t>(reported) *
+                                                                kPermilleDone / (params.frames - 1))
+                                             : kPermilleDone;
+                    if (progress(record, ProgressKind::kInterleaving, permille) ==
+                        ProgressAnswer::kStop) {
+                        result = kStopped;
+                    } else if (bs.failed || job.flags.bWriteFailed) {
+                        result = kMsgDiskFull;
+                    }
+                    ++reported;
+                }
+                continue;
+            }
+            const int64_t count = std::min<int64_t>(audio.Left(), kMaxPayload);
+            Stamps stamps;
+            if (const auto frame = audio.UnitStartingWithin(count)) {
+                // The sound starts with the first picture, one picture period after D.
+                const int64_t pts = D + static_cast<int64_t>(T + static_cast<double>(*frame) *
+                                                                     plan.audioFrameTicks);
+                if (audio.first || pts - audio.lastStamp > kStampInterval) {
+                    stamps = {true, pts, pts};
+                    audio.lastStamp = pts;
+                }
+            }
+            if (!PutPacket(bs, audio, payload, kFirstAudioStreamId, kAudioStdScale,
+                           plan.audioBufferSize, count, stamps)) {
+                result = kMsgBadStructure;
+                break;
+            }
+            interleave -= 1.0;
+        }
+        PutStartCode(bs, kSystemEndCode);
+        if (!bs_close_write(bs)) {
+            job.flags.bWriteFailed = true;
+            if (result == kOk) result = kMsgDiskFull;
+        }
+        return result;
+    });
+}
