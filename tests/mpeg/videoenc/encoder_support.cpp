@@ -55,6 +55,7 @@ EncodedClip EncodeClip(const ClipSpec& spec, const std::string& output, Job& job
     job.progress.rate = rate.fps1000;
     job.progress.scale = 1000;
     const FrameFetch fetch = [&](int32_t display, int32_t& source) {
+        if (display == spec.failAt) return kMsgAviDecodeFailed;
         frame = MakeFrame(spec.content, spec.width, spec.height, display);
         job.progress.frameHeader = &header;
         job.progress.framePixels = frame.data();

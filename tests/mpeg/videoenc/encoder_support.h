@@ -31,6 +31,7 @@ struct ClipSpec {
     int rateIndex = 2;  // of kRateChoices
     Content content = Content::kMoving;
     int64_t bitRate = 1'150'000;
+    int failAt = -1;  // the display number whose fetch fails
 };
 
 struct RateChoice {
