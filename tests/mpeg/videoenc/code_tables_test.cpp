@@ -254,7 +254,7 @@ class StreamBuilder {
     void PutIntraBlock(int k, int n) {
         CoefficientBlock& block = blocks_[k * kBlocksPerMacroblock + n];
         const int component = n < 4 ? 0 : n - 3;
-        block[0] = static_cast<int16_t>(kDcValues[dcIndex_++ % std::size(kDcValues)]);
+        block[0] = static_cast<int16_t>(kDcValues[dcIndex_[component]++ % std::size(kDcValues)]);
         PutDc(bits_, block[0] - dc_[component], component);
         dc_[component] = block[0];
         if (static_cast<size_t>(n) < pairs_.size()) {
@@ -302,7 +302,7 @@ class StreamBuilder {
     int mquant_ = 8;
     int dc_[3] = {};
     bool dcReset_ = true;
-    size_t dcIndex_ = 0;
+    size_t dcIndex_[3] = {};  // each component takes the whole sequence
     int pmv_[2][2] = {};
     int motionCode_ = 0;
     int pattern_ = 0;
