@@ -3,7 +3,9 @@
 #include "mpeg/videoenc/system_mux.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "mpeg/audio/bit_stream.h"
 #include "mpeg/video_tables/video_tables.h"
@@ -75,21 +77,35 @@ void PutSystemHeader(bit_stream& bs, const MuxPlan& plan, bool fixedRate) {
     bs_put(bs, static_cast<uint32_t>(StdSize(plan.videoBufferSize)), 13);
 }
 
+// Where the group-of-pictures header that may lead the picture at `start` begins.
+int64_t HeaderStart(const File& video, int64_t start) {
+    constexpr int kGroupHeaderBytes = 8;
+    std::array<uint8_t, 4> code{};
+    if (start < kGroupHeaderBytes || video.ReadAt(start - kGroupHeaderBytes, code) != 4)
+        return start;
+    const bool group = code[0] == 0 && code[1] == 0 && code[2] == 1 && code[3] == kGroupStartCode;
+    return group ? start - kGroupHeaderBytes : start;
+}
+
 // One elementary stream being cut into packets.
 struct Feed {
     File file;
     int64_t size = 0;
     int64_t sent = 0;
     std::vector<int64_t> unitStarts;  // of its pictures or audio frames
-    size_t nextUnit = 0;              // the first unit that starts at or after `sent`
+    // Where the headers that lead each unit begin: readers differ on whether a stamp may go with
+    // a unit whose headers began in an earlier packet, so it never does.
+    std::vector<int64_t> headerStarts;
+    size_t nextUnit = 0;  // the first unit that starts at or after `sent`
     int64_t lastStamp = 0;
     bool first = true;
 
     int64_t Left() const { return size - sent; }
-    // The unit that starts in the next `count` bytes, if any.
+    // The first unit that starts in the next `count` bytes, if it may carry a stamp there.
     std::optional<size_t> UnitStartingWithin(int64_t count) const {
-        if (nextUnit < unitStarts.size() && unitStarts[nextUnit] < sent + count) return nextUnit;
-        return std::nullopt;
+        if (nextUnit >= unitStarts.size() || unitStarts[nextUnit] >= sent + count) return {};
+        if (!headerStarts.empty() && headerStarts[nextUnit] < sent) return {};
+        return nextUnit;
     }
 };
 
@@ -146,11 +162,12 @@ ResultCode MpegSysMux(Job& job, const std::string& output, const std::string& vi
         audio.unitStarts = std::move(frames.starts);
         const MuxPlan plan = PlanMux(params, sizes, audio.size);
         if (video.size != plan.videoBytes || params.frames < 1) return kMsgBadStructure;
-        // Picture i starts where word i ends.
+        // Picture i starts where word i ends; a group's header just before it goes with it.
         int64_t end = 0;
         for (int i = 0; i < params.frames; ++i) {
             end += FrameSizeBytes(sizes[i]);
             video.unitStarts.push_back(end);
+            video.headerStarts.push_back(i == 0 ? 0 : HeaderStart(video.file, end));
         }
 
         bit_stream bs;

@@ -19,6 +19,10 @@ Bytes MakeFrame(Content content, int width, int height, int t) {
     std::mt19937 noise(static_cast<unsigned>(t * 7919 + 1));
     const int dx = content == Content::kMoving ? 2 * t : 0;
     const int dy = content == Content::kMoving ? t : 0;
+    if (content == Content::kFlashes) {
+        std::fill(frame.begin(), frame.end(), t % 15000 == 10 ? 255 : 0);
+        return frame;
+    }
     for (int y = 0; y < height; ++y) {
         uint8_t* row = frame.data() + stride * (height - 1 - y);
         for (int x = 0; x < width; ++x) {

@@ -9,7 +9,8 @@
 #include "mpeg/videoenc/video_encoder.h"
 #include "tests/support/temp_dir.h"
 
-enum class Content { kStill, kMoving, kNoise };
+// kFlashes: black, with a white frame at 10 and every 15000 frames after it.
+enum class Content { kStill, kMoving, kNoise, kFlashes };
 
 // A 24-bit bottom-up frame of `content` at time `t`.
 Bytes MakeFrame(Content content, int width, int height, int t);

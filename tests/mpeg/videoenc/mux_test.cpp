@@ -148,4 +148,53 @@ TEST_F(SystemStreams, AStopStillEndsTheStream) {
     EXPECT_EQ((Bytes{stream.end() - 5, stream.end()}), (Bytes{0, 0, 1, 0xB9, 0}));
 }
 
+// The times at which a stream's samples first pass half scale after each of `near` seconds.
+std::vector<double> Onsets(const std::string& raw, size_t sampleBytes, double rate, double start,
+                           const std::vector<double>& near) {
+    std::vector<double> onsets;
+    for (const double from : near) {
+        for (auto i = static_cast<size_t>(from * rate); (i + 1) * sampleBytes <= raw.size(); ++i) {
+            const auto* sample = reinterpret_cast<const uint8_t*>(raw.data()) + i * sampleBytes;
+            const int value = sampleBytes == 2 ? static_cast<int16_t>(sample[0] | sample[1] << 8)
+                                               : sample[0] * 128;
+            if (std::abs(value) > 16384) {
+                onsets.push_back(start + static_cast<double>(i) / rate);
+                break;
+            }
+        }
+    }
+    return onsets;
+}
+
+TEST_F(SystemStreams, AFlashAndAClickStayTogetherAtTheStartAndAfterTenMinutes) {
+    constexpr int kFrames = 15020;
+    ClipSpec spec{kFrames, 32, 32, 2, Content::kFlashes, 200'000};
+    clip_ = EncodeClip(spec, video_, job_);
+    ASSERT_EQ(clip_.result, kOk);
+    Ffmpeg(
+        Format("-f lavfi -i aevalsrc='0.9*between(mod(t\\,600)\\,0.4\\,0.402)':s=44100:d=%g "
+               "-c:a mp2 -b:a 128k -f mp2 %s",
+               kFrames / 25.0, audio_.c_str()));
+    ASSERT_EQ(MpegSysMux(job_, output_, video_, audio_, {25, 1, kFrames, 2, 128, 44100},
+                         clip_.sizes, GoOn),
+              kOk);
+    const std::vector<std::string> starts =
+        SplitText(Probe("-show_entries stream=start_time"), '\n');
+    ASSERT_EQ(starts.size(), 2u);
+    const std::string pictures =
+        Ffmpeg("-i " + output_ +
+               " -map 0:v -vf setpts=N/(25*TB) -fps_mode passthrough -f rawvideo -pix_fmt gray -");
+    const std::string sound = Ffmpeg("-i " + output_ + " -map 0:a -ac 1 -f s16le -");
+    // Pictures come in display order, 1024 bytes each; ffmpeg guesses the times of those without
+    // a stamp of their own, so they are counted instead. Take the first byte of each.
+    std::string firstBytes;
+    for (size_t at = 0; at < pictures.size(); at += 1024) firstBytes += pictures[at];
+    const std::vector<double> flashes =
+        Onsets(firstBytes, 1, 25, std::stod(starts[0]), {0.0, 600.0});
+    const std::vector<double> clicks = Onsets(sound, 2, 44100, std::stod(starts[1]), {0.0, 600.0});
+    ASSERT_EQ(flashes.size(), 2u);
+    ASSERT_EQ(clicks.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_LE(std::abs(flashes[i] - clicks[i]), 1 / 25.0) << i;
+}
+
 }  // namespace
