@@ -1,6 +1,7 @@
 #include "mpeg/videoenc/source_frames.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace videoenc {
 namespace {
@@ -46,15 +47,31 @@ void Chroma444to422(const Plane& full, Plane& half) {
         const uint8_t* in = full.Row(y);
         uint8_t* out = half.Row(y);
         const auto at = [in](int i) { return int{in[i]}; };
-        for (int x = 0; x < full.width; x += 2) out[x / 2] = Decimate(at, x, last);
+        for (int x = 0; x < full.width; x += 2) {
+            if (x >= 5 && x + 6 <= last) {
+                int sum = 256;
+                for (int t = 0; t < 6; ++t) sum += kTaps[t] * (in[x - t] + in[x + 1 + t]);
+                out[x / 2] = Clip(sum >> 9);
+            } else {
+                out[x / 2] = Decimate(at, x, last);
+            }
+        }
     }
 }
 
+// Row by row, all columns at once, so that the loop runs over neighbouring bytes.
 void Chroma422to420(const Plane& half, Plane& out) {
     const int last = half.height - 1;
-    for (int x = 0; x < half.width; ++x) {
-        const auto at = [&half, x](int i) { return int{half.Row(i)[x]}; };
-        for (int y = 0; y < half.height; y += 2) out.Row(y / 2)[x] = Decimate(at, y, last);
+    std::vector<int> sums(static_cast<size_t>(half.width));
+    for (int y = 0; y < half.height; y += 2) {
+        std::fill(sums.begin(), sums.end(), 256);
+        for (int t = 0; t < 6; ++t) {
+            const uint8_t* above = half.Row(std::max(y - t, 0));
+            const uint8_t* below = half.Row(std::min(y + 1 + t, last));
+            for (int x = 0; x < half.width; ++x) sums[x] += kTaps[t] * (above[x] + below[x]);
+        }
+        uint8_t* row = out.Row(y / 2);
+        for (int x = 0; x < half.width; ++x) row[x] = Clip(sums[x] >> 9);
     }
 }
 

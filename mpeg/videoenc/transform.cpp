@@ -246,14 +246,20 @@ void QuantIntra(CoefficientBlock& block, int mquant) {
 }
 
 bool QuantInter(CoefficientBlock& block, int mquant) {
-    constexpr int m = kDefaultNonIntraWeight;
+    // With the flat weight 16, (32 |c| + 8) / 16 / (2 q) is |c| / q: most coefficients are below
+    // q and need no division.
+    static_assert(kDefaultNonIntraWeight == 16);
     bool coded = false;
     for (int i = 0; i < 64; ++i) {
         const int c = block[i];
-        int y = (32 * std::abs(c) + m / 2) / m;
-        y = std::min(y / (2 * mquant), kMaxLevel);
+        const int magnitude = std::abs(c);
+        if (magnitude < mquant) {
+            block[i] = 0;
+            continue;
+        }
+        const int y = std::min(magnitude / mquant, kMaxLevel);
         block[i] = static_cast<int16_t>(c < 0 ? -y : y);
-        coded |= y != 0;
+        coded = true;
     }
     return coded;
 }
@@ -290,15 +296,24 @@ void InverseTransform(const PictureContext& picture, const Frame& prediction,
         const int y = 16 * (k / picture.columns);
         for (int n = 0; n < kBlocksPerMacroblock; ++n) {
             CoefficientBlock& block = blocks[k * kBlocksPerMacroblock + n];
+            const BlockPlace place = PlaceOf(n, x, y);
+            const Plane& predicted = prediction.Component(place.component);
+            Plane& out = reconstructed.Component(place.component);
+            const bool coded = (mb.type & kMbIntra) || (mb.pattern & (1 << (5 - n)));
+            if (!coded) {
+                // Nothing was sent: the prediction stands.
+                for (int row = 0; row < 8; ++row) {
+                    std::copy_n(predicted.Row(place.y + row) + place.x, 8,
+                                out.Row(place.y + row) + place.x);
+                }
+                continue;
+            }
             if (mb.type & kMbIntra) {
                 DequantIntra(block, mb.mquant);
             } else {
                 DequantInter(block, mb.mquant);
             }
             Idct(block);
-            const BlockPlace place = PlaceOf(n, x, y);
-            const Plane& predicted = prediction.Component(place.component);
-            Plane& out = reconstructed.Component(place.component);
             for (int row = 0; row < 8; ++row) {
                 const uint8_t* p = predicted.Row(place.y + row) + place.x;
                 uint8_t* r = out.Row(place.y + row) + place.x;

@@ -245,6 +245,7 @@ class StreamBuilder {
         if (picture_.coding == PictureCoding::kPredicted && !(type & kMbForward)) ResetVectors();
         if (!(type & kMbPattern)) return;
         const int pattern = 1 + pattern_++ % 63;
+        mb.pattern = pattern;
         bits_.Put(kCodes.blockPattern[pattern].code, kCodes.blockPattern[pattern].length);
         for (int n = 0; n < kBlocksPerMacroblock; ++n) {
             if (pattern & (1 << (5 - n))) PutInterBlock(k, n);

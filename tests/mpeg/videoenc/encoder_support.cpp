@@ -55,12 +55,20 @@ EncodedClip EncodeClip(const ClipSpec& spec, const std::string& output, Job& job
     header.biHeight = spec.height;
     header.biBitCount = 24;
     Bytes frame;
+    // Moving content repeats after 64 pictures, so that making it costs little.
+    std::map<int, Bytes> made;
     job.progress.totalFrames = spec.frames;
     job.progress.rate = rate.fps1000;
     job.progress.scale = 1000;
     const FrameFetch fetch = [&](int32_t display, int32_t& source) {
         if (display == spec.failAt) return kMsgAviDecodeFailed;
-        frame = MakeFrame(spec.content, spec.width, spec.height, display);
+        if (spec.keepPictures || spec.content != Content::kMoving) {
+            frame = MakeFrame(spec.content, spec.width, spec.height, display);
+        } else {
+            auto [at, fresh] = made.try_emplace(display % 64);
+            if (fresh) at->second = MakeFrame(spec.content, spec.width, spec.height, display % 64);
+            frame = at->second;
+        }
         job.progress.frameHeader = &header;
         job.progress.framePixels = frame.data();
         clip.fetched.push_back(display);
@@ -86,7 +94,8 @@ EncodedClip EncodeClip(const ClipSpec& spec, const std::string& output, Job& job
         }
         clip.reconstructed[picture.displayNumber] = planes;
     };
-    clip.result = EncodeMPEGVideo(job, output, settings, clip.sizes, fetch, progress, tap);
+    clip.result = EncodeMPEGVideo(job, output, settings, clip.sizes, fetch, progress,
+                                  spec.keepPictures ? ReconstructionTap(tap) : ReconstructionTap());
     return clip;
 }
 

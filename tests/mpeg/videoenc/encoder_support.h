@@ -32,7 +32,8 @@ struct ClipSpec {
     int rateIndex = 2;  // of kRateChoices
     Content content = Content::kMoving;
     int64_t bitRate = 1'150'000;
-    int failAt = -1;  // the display number whose fetch fails
+    int failAt = -1;           // the display number whose fetch fails
+    bool keepPictures = true;  // the reconstructed ones; a benchmark needs none
 };
 
 struct RateChoice {
