@@ -15,7 +15,8 @@ struct RefPoint {
 
 struct Kernels {
     // Sums over 16 x 16 samples, `stride` bytes apart in both pictures.
-    // Without half flags, stops after the first row at which the sum has reached `limit`.
+    // Without half flags it may stop once the sum has reached `limit`, and then answers some
+    // partial sum of at least `limit`: a search only asks whether a distance is below its best.
     int (*sad)(RefPoint ref, const uint8_t* cur, int stride, int limit);
     int (*sse)(RefPoint ref, const uint8_t* cur, int stride);
     // Against the rounded average of two predictions.

@@ -34,13 +34,35 @@ AVX2 int HorizontalSum(__m128i sad) {
     return _mm_cvtsi128_si32(sad) + _mm_extract_epi32(sad, 2);
 }
 
+AVX2 __m256i Load2Rows(const uint8_t* p, int stride) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Load16(p)), Load16(p + stride), 1);
+}
+
+// Whole positions, four rows between looks at the limit.
+AVX2 int SadWhole(const uint8_t* ref, const uint8_t* cur, int stride, int limit) {
+    __m256i sums = _mm256_setzero_si256();
+    for (int row = 0; row < kSize; row += 4) {
+        const __m256i a = _mm256_sad_epu8(Load2Rows(ref + row * stride, stride),
+                                          Load2Rows(cur + row * stride, stride));
+        const __m256i b = _mm256_sad_epu8(Load2Rows(ref + (row + 2) * stride, stride),
+                                          Load2Rows(cur + (row + 2) * stride, stride));
+        sums = _mm256_add_epi64(sums, _mm256_add_epi64(a, b));
+        const __m128i half =
+            _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        const int sum = HorizontalSum(half);
+        if (sum >= limit) return sum;
+    }
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return HorizontalSum(half);
+}
+
 AVX2 int Sad(RefPoint ref, const uint8_t* cur, int stride, int limit) {
-    const bool whole = !ref.halfX && !ref.halfY;
+    if (!ref.halfX && !ref.halfY) return SadWhole(ref.samples, cur, stride, limit);
     int sum = 0;
     for (int row = 0; row < kSize; ++row) {
         const __m128i p = Predicted(ref.samples + row * stride, stride, ref.halfX, ref.halfY);
         sum += HorizontalSum(_mm_sad_epu8(p, Load16(cur + row * stride)));
-        if (whole && sum >= limit) break;
     }
     return sum;
 }

@@ -87,21 +87,25 @@ void ConvertFrame(const BITMAPINFOHEADER& header, const uint8_t* pixels, int wid
     }
     const size_t stride = (3 * static_cast<size_t>(header.biWidth) + 3) / 4 * 4;
     const int frameHeight = std::abs(header.biHeight);
+    // The channels of a row apart first, so that the arithmetic runs over plain arrays.
+    std::vector<double> blue(width), green(width), red(width);
     for (int y = 0; y < height; ++y) {
         const uint8_t* bgr = pixels + stride * static_cast<size_t>(frameHeight - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            blue[x] = bgr[3 * x];
+            green[x] = bgr[3 * x + 1];
+            red[x] = bgr[3 * x + 2];
+        }
         uint8_t* luma = picture.y.Row(y);
         uint8_t* cb = work.cb.Row(y);
         uint8_t* cr = work.cr.Row(y);
         for (int x = 0; x < width; ++x) {
-            const double b = bgr[3 * x];
-            const double g = bgr[3 * x + 1];
-            const double r = bgr[3 * x + 2];
-            const double lum = kKr * r + kKg * g + kKb * b;
-            const double u = (b - lum) * 0.5 / (1.0 - kKb);
-            const double v = (r - lum) * 0.5 / (1.0 - kKr);
-            luma[x] = static_cast<uint8_t>(lum * 219.0 / 256.0 + 16.5);
-            cb[x] = static_cast<uint8_t>(u * 224.0 / 256.0 + 128.5);
-            cr[x] = static_cast<uint8_t>(v * 224.0 / 256.0 + 128.5);
+            const double lum = kKr * red[x] + kKg * green[x] + kKb * blue[x];
+            const double u = (blue[x] - lum) * 0.5 / (1.0 - kKb);
+            const double v = (red[x] - lum) * 0.5 / (1.0 - kKr);
+            luma[x] = static_cast<uint8_t>(static_cast<int>(lum * 219.0 / 256.0 + 16.5));
+            cb[x] = static_cast<uint8_t>(static_cast<int>(u * 224.0 / 256.0 + 128.5));
+            cr[x] = static_cast<uint8_t>(static_cast<int>(v * 224.0 / 256.0 + 128.5));
         }
     }
     ExtendBorder(picture.y, width, height);

@@ -56,8 +56,11 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
             const RefPoint ref{a.data() + 1, half & 1, half >> 1};
             const RefPoint other{c.data() + 2, half >> 1, half & 1};
             const int limit = round % 2 ? 65536 : 2000;
-            ASSERT_EQ(fast->sad(ref, b.data(), kStride, limit),
-                      plain.sad(ref, b.data(), kStride, limit));
+            // Beyond the limit only "not below it" is promised.
+            ASSERT_EQ(std::min(fast->sad(ref, b.data(), kStride, limit), limit),
+                      std::min(plain.sad(ref, b.data(), kStride, limit), limit));
+            ASSERT_EQ(fast->sad(ref, b.data(), kStride, 65536),
+                      plain.sad(ref, b.data(), kStride, 65536));
             ASSERT_EQ(fast->sse(ref, b.data(), kStride), plain.sse(ref, b.data(), kStride));
             ASSERT_EQ(fast->bidirSse(ref, other, b.data(), kStride),
                       plain.bidirSse(ref, other, b.data(), kStride));
