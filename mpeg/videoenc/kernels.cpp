@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "mpeg/videoenc/source_frames.h"
+
 namespace videoenc {
 namespace {
 
@@ -100,7 +102,7 @@ const DctBasis& Basis() {
 }
 
 const Kernels& PlainKernels() {
-    static constexpr Kernels kPlain = {Sad, Sse, BidirSse, Fdct};
+    static constexpr Kernels kPlain = {Sad, Sse, BidirSse, Fdct, ConvertRowPlain, DecimateRowPlain};
     return kPlain;
 }
 

@@ -23,6 +23,10 @@ struct Kernels {
     int (*bidirSse)(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride);
     // Forward DCT of one 8 x 8 residual block in raster order, in place, in doubles.
     void (*fdct)(int16_t* block);
+    // A 24-bit BGR row into Y, Cb and Cr at full resolution.
+    void (*convertRow)(const uint8_t* bgr, int width, uint8_t* y, uint8_t* cb, uint8_t* cr);
+    // A row of `width` (even) samples halved by the decimation filter.
+    void (*decimateRow)(const uint8_t* in, int width, uint8_t* out);
 };
 
 const Kernels& PlainKernels();

@@ -1,7 +1,10 @@
 // The AVX2 forms of the kernels: a row of 16 samples at a time, and four doubles of a DCT row.
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "mpeg/videoenc/kernels.h"
+#include "mpeg/videoenc/source_frames.h"
 
 namespace videoenc {
 namespace {
@@ -131,10 +134,86 @@ AVX2 void Fdct(int16_t* block) {
     }
 }
 
+// value x scale / 256 + offset, truncated, as four bytes. Dividing by 256 is exact either way.
+AVX2 void StoreScaled(__m256d value, __m256d scale, __m256d offset, uint8_t* out) {
+    const __m256d scaled = _mm256_add_pd(
+        _mm256_mul_pd(_mm256_mul_pd(value, scale), _mm256_set1_pd(1.0 / 256.0)), offset);
+    const __m128i whole = _mm256_cvttpd_epi32(scaled);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), whole);
+    const int32_t four = _mm_cvtsi128_si32(bytes);
+    std::memcpy(out, &four, sizeof four);
+}
+
+// Four pixels at a time, in the plain form's order of operations.
+AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
+    const __m256d kr = _mm256_set1_pd(kKr), kg = _mm256_set1_pd(kKg), kb = _mm256_set1_pd(kKb);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d cbDivisor = _mm256_set1_pd(1.0 - kKb), crDivisor = _mm256_set1_pd(1.0 - kKr);
+    const __m256d lumaScale = _mm256_set1_pd(219.0), chromaScale = _mm256_set1_pd(224.0);
+    const __m256d lumaOffset = _mm256_set1_pd(16.5), chromaOffset = _mm256_set1_pd(128.5);
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const uint8_t* p = bgr + 3 * x;
+        const __m256d b = _mm256_set_pd(p[9], p[6], p[3], p[0]);
+        const __m256d g = _mm256_set_pd(p[10], p[7], p[4], p[1]);
+        const __m256d r = _mm256_set_pd(p[11], p[8], p[5], p[2]);
+        const __m256d lum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(kr, r), _mm256_mul_pd(kg, g)),
+                                          _mm256_mul_pd(kb, b));
+        const __m256d u = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(b, lum), half), cbDivisor);
+        const __m256d v = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(r, lum), half), crDivisor);
+        StoreScaled(lum, lumaScale, lumaOffset, luma + x);
+        StoreScaled(u, chromaScale, chromaOffset, cb + x);
+        StoreScaled(v, chromaScale, chromaOffset, cr + x);
+    }
+    if (x < width) ConvertRowPlain(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
+}
+
+// Eight outputs at a time: six pairs of neighbouring samples, each pair weighted by one madd.
+AVX2 void DecimateRow(const uint8_t* in, int width, uint8_t* out) {
+    constexpr int kMaxWidth = 8192;
+    alignas(32) int16_t wide[kMaxWidth + 32];
+    if (width > kMaxWidth) {
+        DecimateRowPlain(in, width, out);
+        return;
+    }
+    for (int x = 0; x < width; ++x) wide[x] = in[x];
+    // The weights of samples 2j - 5 + 2p and 2j - 4 + 2p, for p = 0 to 5.
+    __m256i weights[6];
+    for (int p = 0; p < 6; ++p) {
+        const int first = 5 - 2 * p;  // distance of sample 2j - 5 + 2p from the centre pair
+        const auto weight = [](int offset) {
+            return offset >= 1 ? kTaps[offset - 1] : kTaps[-offset];
+        };
+        // Sample 2j + k has tap kTaps[-k] for k <= 0 and kTaps[k - 1] for k >= 1.
+        const int k0 = -first;
+        const int k1 = k0 + 1;
+        const auto w0 = static_cast<uint16_t>(weight(k0));
+        const auto w1 = static_cast<uint16_t>(weight(k1));
+        weights[p] = _mm256_set1_epi32(static_cast<int32_t>(uint32_t{w1} << 16 | w0));
+    }
+    const int outputs = width / 2;
+    int j = 0;
+    const int last = width - 1;
+    for (; j < outputs && 2 * j - 5 < 0; ++j) out[j] = DecimateSample(in, 2 * j, last);
+    for (; j + 8 <= outputs && 2 * (j + 7) + 6 <= last; j += 8) {
+        __m256i sum = _mm256_set1_epi32(256);
+        for (int p = 0; p < 6; ++p) {
+            const __m256i pairs =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&wide[2 * j - 5 + 2 * p]));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs, weights[p]));
+        }
+        const __m256i shifted = _mm256_srai_epi32(sum, 9);
+        const __m128i packed =
+            _mm_packs_epi32(_mm256_castsi256_si128(shifted), _mm256_extracti128_si256(shifted, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(packed, packed));
+    }
+    for (; j < outputs; ++j) out[j] = DecimateSample(in, 2 * j, last);
+}
+
 }  // namespace
 
 const Kernels* Avx2Kernels() {
-    static constexpr Kernels kAvx2 = {Sad, Sse, BidirSse, Fdct};
+    static constexpr Kernels kAvx2 = {Sad, Sse, BidirSse, Fdct, ConvertRow, DecimateRow};
     return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
 }
 

@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "mpeg/videoenc/kernels.h"
+
 namespace videoenc {
 namespace {
-
-// ITU-R BT.601 (matrix_coefficients 5).
-constexpr double kKr = 0.299;
-constexpr double kKg = 0.587;
-constexpr double kKb = 0.114;
-
-// The decimation filter's taps from the centre pair outwards; they sum to 512 and place the
-// output half-way between the two centre samples.
-constexpr int kTaps[6] = {228, 70, -37, -21, 11, 5};
 
 uint8_t Clip(int value) {
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
@@ -31,6 +24,20 @@ uint8_t Decimate(const At& at, int x, int last) {
 
 }  // namespace
 
+void ConvertRowPlain(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
+    for (int x = 0; x < width; ++x) {
+        const double b = bgr[3 * x];
+        const double g = bgr[3 * x + 1];
+        const double r = bgr[3 * x + 2];
+        const double lum = kKr * r + kKg * g + kKb * b;
+        const double u = (b - lum) * 0.5 / (1.0 - kKb);
+        const double v = (r - lum) * 0.5 / (1.0 - kKr);
+        luma[x] = static_cast<uint8_t>(static_cast<int>(lum * 219.0 / 256.0 + 16.5));
+        cb[x] = static_cast<uint8_t>(static_cast<int>(u * 224.0 / 256.0 + 128.5));
+        cr[x] = static_cast<uint8_t>(static_cast<int>(v * 224.0 / 256.0 + 128.5));
+    }
+}
+
 void ExtendBorder(Plane& plane, int width, int height) {
     for (int y = 0; y < height; ++y) {
         uint8_t* row = plane.Row(y);
@@ -41,22 +48,26 @@ void ExtendBorder(Plane& plane, int width, int height) {
     }
 }
 
-void Chroma444to422(const Plane& full, Plane& half) {
-    const int last = full.width - 1;
-    for (int y = 0; y < full.height; ++y) {
-        const uint8_t* in = full.Row(y);
-        uint8_t* out = half.Row(y);
-        const auto at = [in](int i) { return int{in[i]}; };
-        for (int x = 0; x < full.width; x += 2) {
-            if (x >= 5 && x + 6 <= last) {
-                int sum = 256;
-                for (int t = 0; t < 6; ++t) sum += kTaps[t] * (in[x - t] + in[x + 1 + t]);
-                out[x / 2] = Clip(sum >> 9);
-            } else {
-                out[x / 2] = Decimate(at, x, last);
-            }
+uint8_t DecimateSample(const uint8_t* in, int x, int last) {
+    return Decimate([in](int i) { return int{in[i]}; }, x, last);
+}
+
+void DecimateRowPlain(const uint8_t* in, int width, uint8_t* out) {
+    const int last = width - 1;
+    for (int x = 0; x < width; x += 2) {
+        if (x >= 5 && x + 6 <= last) {
+            int sum = 256;
+            for (int t = 0; t < 6; ++t) sum += kTaps[t] * (in[x - t] + in[x + 1 + t]);
+            out[x / 2] = Clip(sum >> 9);
+        } else {
+            out[x / 2] = DecimateSample(in, x, last);
         }
     }
+}
+
+void Chroma444to422(const Plane& full, Plane& half) {
+    const Kernels& kernels = FastestKernels();
+    for (int y = 0; y < full.height; ++y) kernels.decimateRow(full.Row(y), full.width, half.Row(y));
 }
 
 // Row by row, all columns at once, so that the loop runs over neighbouring bytes.
@@ -87,26 +98,10 @@ void ConvertFrame(const BITMAPINFOHEADER& header, const uint8_t* pixels, int wid
     }
     const size_t stride = (3 * static_cast<size_t>(header.biWidth) + 3) / 4 * 4;
     const int frameHeight = std::abs(header.biHeight);
-    // The channels of a row apart first, so that the arithmetic runs over plain arrays.
-    std::vector<double> blue(width), green(width), red(width);
+    const Kernels& kernels = FastestKernels();
     for (int y = 0; y < height; ++y) {
-        const uint8_t* bgr = pixels + stride * static_cast<size_t>(frameHeight - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            blue[x] = bgr[3 * x];
-            green[x] = bgr[3 * x + 1];
-            red[x] = bgr[3 * x + 2];
-        }
-        uint8_t* luma = picture.y.Row(y);
-        uint8_t* cb = work.cb.Row(y);
-        uint8_t* cr = work.cr.Row(y);
-        for (int x = 0; x < width; ++x) {
-            const double lum = kKr * red[x] + kKg * green[x] + kKb * blue[x];
-            const double u = (blue[x] - lum) * 0.5 / (1.0 - kKb);
-            const double v = (red[x] - lum) * 0.5 / (1.0 - kKr);
-            luma[x] = static_cast<uint8_t>(static_cast<int>(lum * 219.0 / 256.0 + 16.5));
-            cb[x] = static_cast<uint8_t>(static_cast<int>(u * 224.0 / 256.0 + 128.5));
-            cr[x] = static_cast<uint8_t>(static_cast<int>(v * 224.0 / 256.0 + 128.5));
-        }
+        kernels.convertRow(pixels + stride * static_cast<size_t>(frameHeight - 1 - y), width,
+                           picture.y.Row(y), work.cb.Row(y), work.cr.Row(y));
     }
     ExtendBorder(picture.y, width, height);
     ExtendBorder(work.cb, width, height);

@@ -9,6 +9,15 @@
 
 namespace videoenc {
 
+// ITU-R BT.601 (matrix_coefficients 5).
+constexpr double kKr = 0.299;
+constexpr double kKg = 0.587;
+constexpr double kKb = 0.114;
+
+// The decimation filter's taps from the centre pair outwards; they sum to 512 and place the
+// output half-way between the two centre samples.
+constexpr int kTaps[6] = {228, 70, -37, -21, 11, 5};
+
 // Full-resolution and half-width chroma, kept from frame to frame.
 struct ChromaWork {
     Plane cb, cr;
@@ -19,6 +28,13 @@ struct ChromaWork {
 // the last column and row.
 void ConvertFrame(const BITMAPINFOHEADER& header, const uint8_t* pixels, int width, int height,
                   Frame& picture, ChromaWork& work);
+
+// One row of each stage, the plain forms of the kernels.
+void ConvertRowPlain(const uint8_t* bgr, int width, uint8_t* y, uint8_t* cb, uint8_t* cr);
+// Halves a row of `width` (even) samples, with the edges repeated.
+void DecimateRowPlain(const uint8_t* in, int width, uint8_t* out);
+// Output sample x / 2 of a row whose last sample is `last`.
+uint8_t DecimateSample(const uint8_t* in, int x, int last);
 
 // Exposed for tests.
 void ExtendBorder(Plane& plane, int width, int height);

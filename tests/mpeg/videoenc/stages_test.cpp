@@ -78,6 +78,36 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
     }
 }
 
+TEST(Kernels, VectorRowsOfColourAndDecimationAgreeWithThePlainOnes) {
+    const Kernels* fast = Avx2Kernels();
+    if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
+    const Kernels& plain = PlainKernels();
+    std::mt19937 random(11);
+    for (int width = 2; width <= 90; width += 2) {
+        for (int kind = 0; kind < 4; ++kind) {
+            Bytes bgr(3 * width);
+            for (size_t i = 0; i < bgr.size(); ++i) {
+                bgr[i] = kind == 0   ? 0
+                         : kind == 1 ? 255
+                         : kind == 2 ? static_cast<uint8_t>((i / 3) % 2 * 255)
+                                     : static_cast<uint8_t>(random());
+            }
+            Bytes planes[2][3];
+            for (int form = 0; form < 2; ++form) {
+                for (Bytes& plane : planes[form]) plane.assign(width, 0);
+                (form ? fast : &plain)
+                    ->convertRow(bgr.data(), width, planes[form][0].data(), planes[form][1].data(),
+                                 planes[form][2].data());
+            }
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(planes[0][c], planes[1][c]) << width;
+            Bytes halves[2] = {Bytes(width / 2), Bytes(width / 2)};
+            plain.decimateRow(bgr.data(), width, halves[0].data());
+            fast->decimateRow(bgr.data(), width, halves[1].data());
+            ASSERT_EQ(halves[0], halves[1]) << width << " " << kind;
+        }
+    }
+}
+
 TEST(Transform, ExampleValuesOfQuantisationAndTheTransform) {
     CoefficientBlock block{};
     block.fill(255 - 128);
