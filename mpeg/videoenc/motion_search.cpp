@@ -1,6 +1,7 @@
 #include "mpeg/videoenc/motion_search.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "mpeg/video_tables/video_tables.h"
 #include "mpeg/videoenc/kernels.h"
@@ -82,6 +83,37 @@ void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, 
     mb.vector[kBackward][kVertical] = backward.y - 2 * y;
 }
 
+struct Offset {
+    int dx;
+    int dy;
+};
+
+// Rings of growing size, each walked right, down, left and up from its top-left corner, so that
+// of equal distances the one nearest the macroblock wins. Kept for the ranges in use.
+const std::vector<Offset>& SpiralOf(int range) {
+    static std::vector<std::vector<Offset>> spirals;
+    if (spirals.size() <= static_cast<size_t>(range)) spirals.resize(range + 1);
+    std::vector<Offset>& spiral = spirals[range];
+    if (!spiral.empty() || range == 0) return spiral;
+    for (int l = 1; l <= range; ++l) {
+        int dx = -l;
+        int dy = -l;
+        for (int step = 0; step < 8 * l; ++step) {
+            spiral.push_back({dx, dy});
+            if (step < 2 * l) {
+                ++dx;
+            } else if (step < 4 * l) {
+                ++dy;
+            } else if (step < 6 * l) {
+                --dx;
+            } else {
+                --dy;
+            }
+        }
+    }
+    return spiral;
+}
+
 }  // namespace
 
 unsigned Variance(const Plane& plane, int x, int y) {
@@ -111,30 +143,17 @@ SearchResult FullSearch(const Plane& sourceReference, const Plane& reconstructed
 
     int bestX = x;
     int bestY = y;
-    int best = kernels.sad({sourceReference.Row(y) + x, 0, 0}, block, stride, kFirstLimit);
-    // Rings of growing size, each walked right, down, left and up from its top-left corner, so
-    // that of equal distances the one nearest the macroblock wins.
-    for (int l = 1; l <= std::max(rangeX, rangeY); ++l) {
-        int i = x - l;
-        int j = y - l;
-        for (int step = 0; step < 8 * l; ++step) {
-            if (i >= left && i <= right && j >= top && j <= bottom) {
-                const int d = kernels.sad({sourceReference.Row(j) + i, 0, 0}, block, stride, best);
-                if (d < best) {
-                    best = d;
-                    bestX = i;
-                    bestY = j;
-                }
-            }
-            if (step < 2 * l) {
-                ++i;
-            } else if (step < 4 * l) {
-                ++j;
-            } else if (step < 6 * l) {
-                --i;
-            } else {
-                --j;
-            }
+    const auto sad = kernels.sad;
+    int best = sad({sourceReference.Row(y) + x, 0, 0}, block, stride, kFirstLimit);
+    for (const Offset offset : SpiralOf(std::max(rangeX, rangeY))) {
+        const int i = x + offset.dx;
+        const int j = y + offset.dy;
+        if (i < left || i > right || j < top || j > bottom) continue;
+        const int d = sad({sourceReference.Row(j) + i, 0, 0}, block, stride, best);
+        if (d < best) {
+            best = d;
+            bestX = i;
+            bestY = j;
         }
     }
 

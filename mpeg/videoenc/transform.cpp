@@ -220,14 +220,17 @@ void Transform(const PictureContext& picture, const Frame& prediction, const Fra
             const Plane& from = source.Component(place.component);
             const Plane& predicted = prediction.Component(place.component);
             CoefficientBlock& block = blocks[k * kBlocksPerMacroblock + n];
+            int any = 0;
             for (int row = 0; row < 8; ++row) {
                 const uint8_t* s = from.Row(place.y + row) + place.x;
                 const uint8_t* p = predicted.Row(place.y + row) + place.x;
                 for (int column = 0; column < 8; ++column) {
                     block[8 * row + column] = static_cast<int16_t>(s[column] - p[column]);
+                    any |= block[8 * row + column];
                 }
             }
-            kernels.fdct(block.data());
+            // The transform of nothing is nothing.
+            if (any != 0) kernels.fdct(block.data());
         }
     }
 }
