@@ -1,5 +1,5 @@
 // Times one AVI-to-MPEG conversion: 500 frames of 352 x 288 with sound at 150 KB/s.
-//   avi_job_bench [avi]   (without one, ffmpeg makes it first)
+//   avi_job_bench [avi [output]]   (without an AVI, ffmpeg makes one first)
 #include <chrono>
 #include <cstdio>
 
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     AudioEncodeParams audio{2, 0, 192, 0};
     const auto start = std::chrono::steady_clock::now();
     const ResultCode result = ConvertAVItoMPEG(
-        job, source, dir / "out.mpg", bitRate, audio,
+        job, source, argc > 2 ? std::string(argv[2]) : dir / "out.mpg", bitRate, audio,
         [](const ProgressRecord&, ProgressKind, int) { return ProgressAnswer::kGoOn; });
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("AVI to MPEG, 500 frames of 352x288 with sound: %.3f s, result %u\n",
