@@ -154,14 +154,17 @@ ResultCode MpegSysMux(Job& job, const std::string& output, const std::string& vi
         Feed audio;
         audio.file = File::Open(audioPath);
         video.file = File::Open(videoPath);
-        if (!audio.file || !video.file) return kMsgBadStructure;
+        if (!audio.file || !video.file || params.frames < 1 ||
+            sizes.size() != static_cast<size_t>(params.frames) + 1) {
+            return kMsgBadStructure;
+        }
         video.size = video.file.Size();
         // Only whole frames are sent: the byte that ends an audio stream file is not one.
         AudioFrames frames = ScanAudioFrames(audio.file);
         audio.size = frames.end;
         audio.unitStarts = std::move(frames.starts);
         const MuxPlan plan = PlanMux(params, sizes, audio.size);
-        if (video.size != plan.videoBytes || params.frames < 1) return kMsgBadStructure;
+        if (video.size != plan.videoBytes) return kMsgBadStructure;
         // Picture i starts where word i ends; a group's header just before it goes with it.
         int64_t end = 0;
         for (int i = 0; i < params.frames; ++i) {
