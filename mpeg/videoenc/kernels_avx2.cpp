@@ -62,12 +62,12 @@ AVX2 int SadWhole(const uint8_t* ref, const uint8_t* cur, int stride, int limit)
 
 AVX2 int Sad(RefPoint ref, const uint8_t* cur, int stride, int limit) {
     if (!ref.halfX && !ref.halfY) return SadWhole(ref.samples, cur, stride, limit);
-    int sum = 0;
+    __m128i sums = _mm_setzero_si128();
     for (int row = 0; row < kSize; ++row) {
         const __m128i p = Predicted(ref.samples + row * stride, stride, ref.halfX, ref.halfY);
-        sum += HorizontalSum(_mm_sad_epu8(p, Load16(cur + row * stride)));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(p, Load16(cur + row * stride)));
     }
-    return sum;
+    return HorizontalSum(sums);
 }
 
 AVX2 __m256i SquaredDifferences(__m128i p, __m128i q) {
@@ -151,12 +151,19 @@ AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, 
     const __m256d cbDivisor = _mm256_set1_pd(1.0 - kKb), crDivisor = _mm256_set1_pd(1.0 - kKr);
     const __m256d lumaScale = _mm256_set1_pd(219.0), chromaScale = _mm256_set1_pd(224.0);
     const __m256d lumaOffset = _mm256_set1_pd(16.5), chromaOffset = _mm256_set1_pd(128.5);
+    // Byte c of each of four pixels into a 32-bit lane of its own.
+    const __m128i blues = _mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
+    const __m128i greens =
+        _mm_add_epi8(blues, _mm_setr_epi8(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0));
+    const __m128i reds =
+        _mm_add_epi8(greens, _mm_setr_epi8(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0));
     int x = 0;
-    for (; x + 4 <= width; x += 4) {
-        const uint8_t* p = bgr + 3 * x;
-        const __m256d b = _mm256_set_pd(p[9], p[6], p[3], p[0]);
-        const __m256d g = _mm256_set_pd(p[10], p[7], p[4], p[1]);
-        const __m256d r = _mm256_set_pd(p[11], p[8], p[5], p[2]);
+    // Sixteen bytes are read for twelve: the last pixels are left to the plain form.
+    for (; x + 6 <= width; x += 4) {
+        const __m128i p = Load16(bgr + 3 * x);
+        const __m256d b = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, blues));
+        const __m256d g = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, greens));
+        const __m256d r = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, reds));
         const __m256d lum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(kr, r), _mm256_mul_pd(kg, g)),
                                           _mm256_mul_pd(kb, b));
         const __m256d u = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(b, lum), half), cbDivisor);
