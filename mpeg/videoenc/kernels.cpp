@@ -11,6 +11,8 @@ namespace videoenc {
 namespace {
 
 constexpr int kSize = 16;
+// Above any distance of 16 x 16 samples.
+constexpr int kFirstLimit = 65536;
 
 // The prediction sample, rounded as motion compensation rounds it (ISO/IEC 11172-2, 2.4.4.2).
 inline int Interpolated(const uint8_t* p, int x, int stride, int halfX, int halfY) {
@@ -65,6 +67,19 @@ int BidirSse(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride
     return sum;
 }
 
+WholeBest SpiralSearch(const uint8_t* reference, const uint8_t* cur, int stride, int x, int y,
+                       SearchWindow window, const Offset* spiral, int steps) {
+    WholeBest best{x, y, Sad({reference + y * stride + x, 0, 0}, cur, stride, kFirstLimit)};
+    for (int step = 0; step < steps; ++step) {
+        const int i = x + spiral[step].dx;
+        const int j = y + spiral[step].dy;
+        if (i < window.left || i > window.right || j < window.top || j > window.bottom) continue;
+        const int d = Sad({reference + j * stride + i, 0, 0}, cur, stride, best.distance);
+        if (d < best.distance) best = {i, j, d};
+    }
+    return best;
+}
+
 void Fdct(int16_t* block) {
     const auto& c = Basis().c;
     double rows[8][8];
@@ -102,7 +117,8 @@ const DctBasis& Basis() {
 }
 
 const Kernels& PlainKernels() {
-    static constexpr Kernels kPlain = {Sad, Sse, BidirSse, Fdct, ConvertRowPlain, DecimateRowPlain};
+    static constexpr Kernels kPlain = {
+        Sad, Sse, BidirSse, Fdct, SpiralSearch, ConvertRowPlain, DecimateRowPlain};
     return kPlain;
 }
 

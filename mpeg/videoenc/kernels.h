@@ -13,6 +13,23 @@ struct RefPoint {
     int halfY;
 };
 
+// A step of the search spiral, and the positions that a search may take.
+struct Offset {
+    int dx;
+    int dy;
+};
+struct SearchWindow {
+    int left;
+    int right;
+    int top;
+    int bottom;
+};
+struct WholeBest {
+    int x;
+    int y;
+    int distance;
+};
+
 struct Kernels {
     // Sums over 16 x 16 samples, `stride` bytes apart in both pictures.
     // Without half flags it may stop once the sum has reached `limit`, and then answers some
@@ -23,6 +40,10 @@ struct Kernels {
     int (*bidirSse)(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride);
     // Forward DCT of one 8 x 8 residual block in raster order, in place, in doubles.
     void (*fdct)(int16_t* block);
+    // The whole-sample search: the centre (x, y) of `reference` (a plane, `stride` wide), then
+    // each step of the spiral that lies in the window; a step wins only by a smaller distance.
+    WholeBest (*spiralSearch)(const uint8_t* reference, const uint8_t* cur, int stride, int x,
+                              int y, SearchWindow window, const Offset* spiral, int steps);
     // A 24-bit BGR row into Y, Cb and Cr at full resolution.
     void (*convertRow)(const uint8_t* bgr, int width, uint8_t* y, uint8_t* cb, uint8_t* cr);
     // A row of `width` (even) samples halved by the decimation filter.

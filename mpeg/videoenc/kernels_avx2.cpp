@@ -60,6 +60,37 @@ AVX2 int SadWhole(const uint8_t* ref, const uint8_t* cur, int stride, int limit)
     return HorizontalSum(half);
 }
 
+// The block stays in registers while the reference moves under it.
+AVX2 WholeBest SpiralSearch(const uint8_t* reference, const uint8_t* cur, int stride, int x, int y,
+                            SearchWindow window, const Offset* spiral, int steps) {
+    __m256i block[8];
+    for (int pair = 0; pair < 8; ++pair) block[pair] = Load2Rows(cur + 2 * pair * stride, stride);
+    const auto distance = [&](const uint8_t* ref, int limit) AVX2 {
+        __m256i sums = _mm256_setzero_si256();
+        for (int pair = 0; pair < 8; pair += 2) {
+            const __m256i a =
+                _mm256_sad_epu8(Load2Rows(ref + 2 * pair * stride, stride), block[pair]);
+            const __m256i b =
+                _mm256_sad_epu8(Load2Rows(ref + (2 * pair + 2) * stride, stride), block[pair + 1]);
+            sums = _mm256_add_epi64(sums, _mm256_add_epi64(a, b));
+            const int sum = HorizontalSum(
+                _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
+            if (sum >= limit) return sum;
+        }
+        return HorizontalSum(
+            _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
+    };
+    WholeBest best{x, y, distance(reference + y * stride + x, 65536)};
+    for (int step = 0; step < steps; ++step) {
+        const int i = x + spiral[step].dx;
+        const int j = y + spiral[step].dy;
+        if (i < window.left || i > window.right || j < window.top || j > window.bottom) continue;
+        const int d = distance(reference + j * stride + i, best.distance);
+        if (d < best.distance) best = {i, j, d};
+    }
+    return best;
+}
+
 AVX2 int Sad(RefPoint ref, const uint8_t* cur, int stride, int limit) {
     if (!ref.halfX && !ref.halfY) return SadWhole(ref.samples, cur, stride, limit);
     __m128i sums = _mm_setzero_si128();
@@ -220,7 +251,8 @@ AVX2 void DecimateRow(const uint8_t* in, int width, uint8_t* out) {
 }  // namespace
 
 const Kernels* Avx2Kernels() {
-    static constexpr Kernels kAvx2 = {Sad, Sse, BidirSse, Fdct, ConvertRow, DecimateRow};
+    static constexpr Kernels kAvx2 = {Sad,          Sse,        BidirSse,   Fdct,
+                                      SpiralSearch, ConvertRow, DecimateRow};
     return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
 }
 

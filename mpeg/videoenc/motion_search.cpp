@@ -83,11 +83,6 @@ void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, 
     mb.vector[kBackward][kVertical] = backward.y - 2 * y;
 }
 
-struct Offset {
-    int dx;
-    int dy;
-};
-
 // Rings of growing size, each walked right, down, left and up from its top-left corner, so that
 // of equal distances the one nearest the macroblock wins. Kept for the ranges in use.
 const std::vector<Offset>& SpiralOf(int range) {
@@ -141,21 +136,12 @@ SearchResult FullSearch(const Plane& sourceReference, const Plane& reconstructed
     const int top = std::max(y - rangeY, 0);
     const int bottom = std::min(y + rangeY, height - 16);
 
-    int bestX = x;
-    int bestY = y;
-    const auto sad = kernels.sad;
-    int best = sad({sourceReference.Row(y) + x, 0, 0}, block, stride, kFirstLimit);
-    for (const Offset offset : SpiralOf(std::max(rangeX, rangeY))) {
-        const int i = x + offset.dx;
-        const int j = y + offset.dy;
-        if (i < left || i > right || j < top || j > bottom) continue;
-        const int d = sad({sourceReference.Row(j) + i, 0, 0}, block, stride, best);
-        if (d < best) {
-            best = d;
-            bestX = i;
-            bestY = j;
-        }
-    }
+    const std::vector<Offset>& spiral = SpiralOf(std::max(rangeX, rangeY));
+    const WholeBest whole = kernels.spiralSearch(sourceReference.samples.data(), block, stride, x,
+                                                 y, {left, right, top, bottom}, spiral.data(),
+                                                 static_cast<int>(spiral.size()));
+    const int bestX = whole.x;
+    const int bestY = whole.y;
 
     const int centreX = 2 * bestX;
     const int centreY = 2 * bestY;

@@ -78,6 +78,43 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
     }
 }
 
+TEST(Kernels, TheVectorSpiralSearchFindsWhatThePlainOneFinds) {
+    const Kernels* fast = Avx2Kernels();
+    if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
+    constexpr int kSide = 64;
+    std::mt19937 random(3);
+    std::vector<Offset> spiral;
+    for (int l = 1; l <= 11; ++l) {
+        for (int dy = -l; dy <= l; ++dy) {
+            for (int dx = -l; dx <= l; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) == l) spiral.push_back({dx, dy});
+            }
+        }
+    }
+    for (int round = 0; round < 100; ++round) {
+        Bytes reference(kSide * kSide), current(kSide * kSide);
+        for (size_t i = 0; i < reference.size(); ++i) {
+            // Flat pictures make ties everywhere; noisy ones make the limit bite.
+            reference[i] = round < 2 ? static_cast<uint8_t>(255 * round)
+                                     : static_cast<uint8_t>(random() % 8 * 32);
+            current[i] = round < 2 ? 255 : static_cast<uint8_t>(random() % 8 * 32);
+        }
+        const int x = 16 * static_cast<int>(random() % 4);
+        const int y = 16 * static_cast<int>(random() % 4);
+        const SearchWindow window{std::max(x - 11, 0), std::min(x + 11, kSide - 16),
+                                  std::max(y - 7, 0), std::min(y + 7, kSide - 16)};
+        const uint8_t* block = current.data() + y * kSide + x;
+        const WholeBest a =
+            PlainKernels().spiralSearch(reference.data(), block, kSide, x, y, window, spiral.data(),
+                                        static_cast<int>(spiral.size()));
+        const WholeBest b = fast->spiralSearch(reference.data(), block, kSide, x, y, window,
+                                               spiral.data(), static_cast<int>(spiral.size()));
+        ASSERT_EQ(a.x, b.x);
+        ASSERT_EQ(a.y, b.y);
+        ASSERT_EQ(a.distance, b.distance);
+    }
+}
+
 TEST(Kernels, VectorRowsOfColourAndDecimationAgreeWithThePlainOnes) {
     const Kernels* fast = Avx2Kernels();
     if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
