@@ -144,120 +144,152 @@ bool PutPacket(bit_stream& bs, Feed& feed, std::vector<uint8_t>& payload, uint8_
     return true;
 }
 
+// Everything one multiplexing holds while it writes.
+struct Multiplex {
+    Job& job;
+    const MuxParams& params;
+    const FrameSizeTable& sizes;
+    const ProgressCallback& progress;
+    MuxPlan plan;
+    Feed video;
+    Feed audio;
+    bit_stream bs;
+    std::vector<uint8_t> payload;
+    TimeCodeRate timeRate;
+    double ticksPerBit = 0;
+    int64_t lastPackScr = 0;
+    double interleave = 0.0;  // audio packets owed
+    size_t reported = 0;      // pictures reported as sent
+};
+
+// Opens both inputs and learns where their pictures and audio frames start.
+ResultCode OpenFeeds(Multiplex& m, const std::string& videoPath, const std::string& audioPath) {
+    m.audio.file = File::Open(audioPath);
+    m.video.file = File::Open(videoPath);
+    if (!m.audio.file || !m.video.file || m.params.frames < 1 ||
+        m.sizes.size() != static_cast<size_t>(m.params.frames) + 1) {
+        return kMsgBadStructure;
+    }
+    m.video.size = m.video.file.Size();
+    // Only whole frames are sent: the byte that ends an audio stream file is not one.
+    AudioFrames frames = ScanAudioFrames(m.audio.file);
+    m.audio.size = frames.end;
+    m.audio.unitStarts = std::move(frames.starts);
+    m.plan = PlanMux(m.params, m.sizes, m.audio.size);
+    if (m.video.size != m.plan.videoBytes) return kMsgBadStructure;
+    // Picture i starts where word i ends; a group's header just before it goes with it.
+    int64_t end = 0;
+    for (int i = 0; i < m.params.frames; ++i) {
+        end += FrameSizeBytes(m.sizes[i]);
+        m.video.unitStarts.push_back(end);
+        m.video.headerStarts.push_back(i == 0 ? 0 : HeaderStart(m.video.file, end));
+    }
+    m.timeRate = SetTimeCodeRate(m.params.rate, m.params.scale);
+    m.ticksPerBit = double{kMuxClock} / (static_cast<double>(m.plan.muxRate) * 400.0);
+    return kOk;
+}
+
+// A pack header at the start and whenever the clock has moved on by the pack interval.
+void PutPackIfDue(Multiplex& m) {
+    const auto scr = static_cast<int64_t>(static_cast<double>(bs_total_bits(m.bs)) * m.ticksPerBit);
+    const bool veryFirst = m.video.first && m.audio.first;
+    if (!veryFirst && scr - m.lastPackScr <= kPackInterval) return;
+    PutPackHeader(m.bs, scr, m.plan.muxRate);
+    if (veryFirst) PutSystemHeader(m.bs, m.plan, m.job.inputs.bFixedRate);
+    m.lastPackScr = scr;
+}
+
+// Reports each picture whose bytes have all been sent.
+ResultCode ReportSentPictures(Multiplex& m) {
+    const std::vector<int64_t>& starts = m.video.unitStarts;
+    while (m.reported < starts.size()) {
+        const int64_t end = m.reported + 1 < starts.size() ? starts[m.reported + 1] : m.video.size;
+        if (end > m.video.sent) break;
+        ProgressRecord& record = m.job.progress;
+        record.frameNumber = static_cast<int32_t>(m.reported);
+        record.pictureType = PictureType::kNone;
+        record.time = FrameToTimeCode(m.timeRate, static_cast<int64_t>(m.reported));
+        const int frames = m.params.frames;
+        const int permille =
+            frames > 1
+                ? static_cast<int>(static_cast<int64_t>(m.reported) * kPermilleDone / (frames - 1))
+                : kPermilleDone;
+        ++m.reported;
+        if (m.progress(record, ProgressKind::kInterleaving, permille) == ProgressAnswer::kStop) {
+            return kStopped;
+        }
+        if (m.bs.failed || m.job.flags.bWriteFailed) return kMsgDiskFull;
+    }
+    return kOk;
+}
+
+ResultCode PutVideoPacket(Multiplex& m) {
+    const int64_t count = std::min<int64_t>(m.video.Left(), kMaxPayload);
+    const double T = m.plan.picturePeriod;
+    const int64_t D = m.plan.startDelay;
+    Stamps stamps;
+    if (const auto picture = m.video.UnitStartingWithin(count)) {
+        const auto i = static_cast<int64_t>(*picture);
+        const int64_t dts = D + static_cast<int64_t>(static_cast<double>(i) * T);
+        if (m.video.first || dts - m.video.lastStamp > kStampInterval) {
+            // Shown one period after it is decoded at the earliest, in display order.
+            const int64_t display = i + DisplayOffset(m.sizes[*picture]);
+            const int64_t pts = D + static_cast<int64_t>(static_cast<double>(display + 1) * T);
+            stamps = {true, std::max(pts, dts), dts};
+            m.video.lastStamp = dts;
+        }
+    }
+    if (!PutPacket(m.bs, m.video, m.payload, kFirstVideoStreamId, kVideoStdScale,
+                   m.plan.videoBufferSize, count, stamps)) {
+        return kMsgBadStructure;
+    }
+    m.interleave += m.plan.interleaveRatio;
+    return ReportSentPictures(m);
+}
+
+ResultCode PutAudioPacket(Multiplex& m) {
+    const int64_t count = std::min<int64_t>(m.audio.Left(), kMaxPayload);
+    Stamps stamps;
+    if (const auto frame = m.audio.UnitStartingWithin(count)) {
+        // The sound starts with the first picture, one picture period after D.
+        const int64_t pts = m.plan.startDelay + static_cast<int64_t>(m.plan.picturePeriod +
+                                                                     static_cast<double>(*frame) *
+                                                                         m.plan.audioFrameTicks);
+        if (m.audio.first || pts - m.audio.lastStamp > kStampInterval) {
+            stamps = {true, pts, pts};
+            m.audio.lastStamp = pts;
+        }
+    }
+    if (!PutPacket(m.bs, m.audio, m.payload, kFirstAudioStreamId, kAudioStdScale,
+                   m.plan.audioBufferSize, count, stamps)) {
+        return kMsgBadStructure;
+    }
+    m.interleave -= 1.0;
+    return kOk;
+}
+
 }  // namespace
 
 ResultCode MpegSysMux(Job& job, const std::string& output, const std::string& videoPath,
                       const std::string& audioPath, const MuxParams& params,
                       const FrameSizeTable& sizes, const ProgressCallback& progress) {
     return CatchNoMemory([&]() -> ResultCode {
-        Feed video;
-        Feed audio;
-        audio.file = File::Open(audioPath);
-        video.file = File::Open(videoPath);
-        if (!audio.file || !video.file || params.frames < 1 ||
-            sizes.size() != static_cast<size_t>(params.frames) + 1) {
-            return kMsgBadStructure;
+        Multiplex m{job, params, sizes, progress};
+        if (const ResultCode result = OpenFeeds(m, videoPath, audioPath); result != kOk) {
+            return result;
         }
-        video.size = video.file.Size();
-        // Only whole frames are sent: the byte that ends an audio stream file is not one.
-        AudioFrames frames = ScanAudioFrames(audio.file);
-        audio.size = frames.end;
-        audio.unitStarts = std::move(frames.starts);
-        const MuxPlan plan = PlanMux(params, sizes, audio.size);
-        if (video.size != plan.videoBytes) return kMsgBadStructure;
-        // Picture i starts where word i ends; a group's header just before it goes with it.
-        int64_t end = 0;
-        for (int i = 0; i < params.frames; ++i) {
-            end += FrameSizeBytes(sizes[i]);
-            video.unitStarts.push_back(end);
-            video.headerStarts.push_back(i == 0 ? 0 : HeaderStart(video.file, end));
-        }
-
-        bit_stream bs;
-        if (const ResultCode result = bs_open_write(bs, output); result != kOk) return result;
-        ProgressRecord& record = job.progress;
-        record.frameHeader = nullptr;
-        record.framePixels = nullptr;
-        const TimeCodeRate timeRate = SetTimeCodeRate(params.rate, params.scale);
-        const double ticksPerBit = double{kMuxClock} / (static_cast<double>(plan.muxRate) * 400.0);
-        const double T = plan.picturePeriod;
-        const auto D = plan.startDelay;
-        std::vector<uint8_t> payload;
+        if (const ResultCode result = bs_open_write(m.bs, output); result != kOk) return result;
+        job.progress.frameHeader = nullptr;
+        job.progress.framePixels = nullptr;
         ResultCode result = kOk;
-        int64_t lastPackScr = 0;
-        double interleave = 0.0;
-        size_t reported = 0;
-        while ((video.Left() > 0 || audio.Left() > 0) && result == kOk) {
-            const auto scr =
-                static_cast<int64_t>(static_cast<double>(bs_total_bits(bs)) * ticksPerBit);
-            const bool veryFirst = video.first && audio.first;
-            if (veryFirst || scr - lastPackScr > kPackInterval) {
-                PutPackHeader(bs, scr, plan.muxRate);
-                if (veryFirst) PutSystemHeader(bs, plan, job.inputs.bFixedRate);
-                lastPackScr = scr;
-            }
-            const bool sendAudio = audio.Left() > 0 && (interleave >= 1.0 || video.Left() == 0);
-            if (!sendAudio) {
-                const int64_t count = std::min<int64_t>(video.Left(), kMaxPayload);
-                Stamps stamps;
-                if (const auto picture = video.UnitStartingWithin(count)) {
-                    const auto i = static_cast<int64_t>(*picture);
-                    const int64_t dts = D + static_cast<int64_t>(static_cast<double>(i) * T);
-                    if (video.first || dts - video.lastStamp > kStampInterval) {
-                        const int64_t display = i + DisplayOffset(sizes[*picture]);
-                        const int64_t pts =
-                            D + static_cast<int64_t>(static_cast<double>(display + 1) * T);
-                        stamps = {true, std::max(pts, dts), dts};
-                        video.lastStamp = dts;
-                    }
-                }
-                if (!PutPacket(bs, video, payload, kFirstVideoStreamId, kVideoStdScale,
-                               plan.videoBufferSize, count, stamps)) {
-                    result = kMsgBadStructure;
-                    break;
-                }
-                interleave += plan.interleaveRatio;
-                // Report each picture whose bytes have all been sent.
-                while (reported < video.unitStarts.size() && result == kOk &&
-                       (reported + 1 < video.unitStarts.size() ? video.unitStarts[reported + 1]
-                                                               : video.size) <= video.sent) {
-                    record.frameNumber = static_cast<int32_t>(reported);
-                    record.pictureType = PictureType::kNone;
-                    record.time = FrameToTimeCode(timeRate, static_cast<int64_t>(reported));
-                    const int permille = params.frames > 1
-                                             ? static_cast<int>(static_cast<int64_t>(reported) *
-                                                                kPermilleDone / (params.frames - 1))
-                                             : kPermilleDone;
-                    if (progress(record, ProgressKind::kInterleaving, permille) ==
-                        ProgressAnswer::kStop) {
-                        result = kStopped;
-                    } else if (bs.failed || job.flags.bWriteFailed) {
-                        result = kMsgDiskFull;
-                    }
-                    ++reported;
-                }
-                continue;
-            }
-            const int64_t count = std::min<int64_t>(audio.Left(), kMaxPayload);
-            Stamps stamps;
-            if (const auto frame = audio.UnitStartingWithin(count)) {
-                // The sound starts with the first picture, one picture period after D.
-                const int64_t pts = D + static_cast<int64_t>(T + static_cast<double>(*frame) *
-                                                                     plan.audioFrameTicks);
-                if (audio.first || pts - audio.lastStamp > kStampInterval) {
-                    stamps = {true, pts, pts};
-                    audio.lastStamp = pts;
-                }
-            }
-            if (!PutPacket(bs, audio, payload, kFirstAudioStreamId, kAudioStdScale,
-                           plan.audioBufferSize, count, stamps)) {
-                result = kMsgBadStructure;
-                break;
-            }
-            interleave -= 1.0;
+        while ((m.video.Left() > 0 || m.audio.Left() > 0) && result == kOk) {
+            PutPackIfDue(m);
+            const bool audioDue = m.interleave >= 1.0 || m.video.Left() == 0;
+            result = m.audio.Left() > 0 && audioDue ? PutAudioPacket(m) : PutVideoPacket(m);
         }
-        PutStartCode(bs, kSystemEndCode);
-        if (!bs_close_write(bs)) {
+        // Even a stopped stream ends properly.
+        PutStartCode(m.bs, kSystemEndCode);
+        if (!bs_close_write(m.bs)) {
             job.flags.bWriteFailed = true;
             if (result == kOk) result = kMsgDiskFull;
         }
