@@ -2,6 +2,7 @@
 // picture and sound together.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "mpeg/videoenc/system_mux.h"
@@ -132,6 +133,24 @@ TEST_F(SystemStreams, AMissingOrShortInputIsABadStructure) {
     longer[3] += 100;
     EXPECT_EQ(MpegSysMux(job_, output_, video_, audio_, {25, 1, 10, 2, 192, 44100}, longer, GoOn),
               kMsgBadStructure);
+}
+
+TEST_F(SystemStreams, WithoutAudioBytesEveryPacketIsVideo) {
+    MakeStreams(12);
+    WriteBytes(audio_, {});
+    ASSERT_EQ(Mux(12), kOk);
+    Ffmpeg("-xerror -err_detect explode -i " + output_ + " -f null -");
+    EXPECT_EQ(Probe("-count_frames -select_streams v:0 -show_entries stream=nb_read_frames"), "12");
+    const Bytes stream = ReadBytes(output_);
+    // The system header still announces the audio stream.
+    const Bytes header{0, 0, 1, 0xBB};
+    EXPECT_NE(std::search(stream.begin(), stream.end(), header.begin(), header.end()),
+              stream.end());
+    const Bytes audioPacket{0, 0, 1, 0xC0};
+    const auto systemHeader =
+        std::search(stream.begin(), stream.end(), header.begin(), header.end());
+    EXPECT_EQ(std::search(systemHeader + 18, stream.end(), audioPacket.begin(), audioPacket.end()),
+              stream.end());
 }
 
 TEST_F(SystemStreams, AStopStillEndsTheStream) {
