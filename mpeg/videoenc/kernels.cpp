@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "mpeg/videoenc/source_frames.h"
+#include "mpeg/videoenc/transform.h"
 
 namespace videoenc {
 namespace {
@@ -117,8 +118,8 @@ const DctBasis& Basis() {
 }
 
 const Kernels& PlainKernels() {
-    static constexpr Kernels kPlain = {
-        Sad, Sse, BidirSse, Fdct, SpiralSearch, ConvertRowPlain, DecimateRowPlain};
+    static constexpr Kernels kPlain = {Sad,       Sse,          BidirSse,        Fdct,
+                                       IdctPlain, SpiralSearch, ConvertRowPlain, DecimateRowPlain};
     return kPlain;
 }
 

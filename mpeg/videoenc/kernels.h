@@ -40,6 +40,8 @@ struct Kernels {
     int (*bidirSse)(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride);
     // Forward DCT of one 8 x 8 residual block in raster order, in place, in doubles.
     void (*fdct)(int16_t* block);
+    // The integer inverse DCT in place, output limited to -256 to 255.
+    void (*idct)(int16_t* block);
     // The whole-sample search: the centre (x, y) of `reference` (a plane, `stride` wide), then
     // each step of the spiral that lies in the window; a step wins only by a smaller distance.
     WholeBest (*spiralSearch)(const uint8_t* reference, const uint8_t* cur, int stride, int x,

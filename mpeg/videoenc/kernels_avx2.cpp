@@ -165,6 +165,110 @@ AVX2 void Fdct(int16_t* block) {
     }
 }
 
+// Rows become columns: eight rows of eight 16-bit values.
+AVX2 void Transpose(__m128i rows[8]) {
+    const __m128i a0 = _mm_unpacklo_epi16(rows[0], rows[1]);
+    const __m128i a1 = _mm_unpackhi_epi16(rows[0], rows[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(rows[2], rows[3]);
+    const __m128i a3 = _mm_unpackhi_epi16(rows[2], rows[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(rows[4], rows[5]);
+    const __m128i a5 = _mm_unpackhi_epi16(rows[4], rows[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(rows[6], rows[7]);
+    const __m128i a7 = _mm_unpackhi_epi16(rows[6], rows[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2);
+    const __m128i b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3);
+    const __m128i b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6);
+    const __m128i b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7);
+    const __m128i b7 = _mm_unpackhi_epi32(a5, a7);
+    rows[0] = _mm_unpacklo_epi64(b0, b4);
+    rows[1] = _mm_unpackhi_epi64(b0, b4);
+    rows[2] = _mm_unpacklo_epi64(b1, b5);
+    rows[3] = _mm_unpackhi_epi64(b1, b5);
+    rows[4] = _mm_unpacklo_epi64(b2, b6);
+    rows[5] = _mm_unpackhi_epi64(b2, b6);
+    rows[6] = _mm_unpacklo_epi64(b3, b7);
+    rows[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+AVX2 __m256i Times(int factor, __m256i x) {
+    return _mm256_mullo_epi32(_mm256_set1_epi32(factor), x);
+}
+
+// The butterflies of one pass over eight lines at once, one line to a lane. Row and column
+// passes differ only in their scaling: `shift` 0 and no rounding for rows, 3 and 4 for columns.
+// The plain form's shortcuts for lines without AC terms give the same values as this.
+AVX2 void IdctPass(const __m256i in[8], __m256i out[8], bool column) {
+    constexpr int W1 = 2841, W2 = 2676, W3 = 2408, W5 = 1609, W6 = 1108, W7 = 565;
+    const int scale = column ? 8 : 11;
+    const __m256i round = _mm256_set1_epi32(column ? 4 : 0);
+    const auto settle = [column](__m256i x) AVX2 { return column ? _mm256_srai_epi32(x, 3) : x; };
+    __m256i x0 =
+        _mm256_add_epi32(_mm256_slli_epi32(in[0], scale), _mm256_set1_epi32(column ? 8192 : 128));
+    __m256i x1 = _mm256_slli_epi32(in[4], scale);
+    __m256i x2 = in[6], x3 = in[2], x4 = in[1], x5 = in[7], x6 = in[5], x7 = in[3];
+    __m256i x8 = _mm256_add_epi32(Times(W7, _mm256_add_epi32(x4, x5)), round);
+    x4 = settle(_mm256_add_epi32(x8, Times(W1 - W7, x4)));
+    x5 = settle(_mm256_sub_epi32(x8, Times(W1 + W7, x5)));
+    x8 = _mm256_add_epi32(Times(W3, _mm256_add_epi32(x6, x7)), round);
+    x6 = settle(_mm256_sub_epi32(x8, Times(W3 - W5, x6)));
+    x7 = settle(_mm256_sub_epi32(x8, Times(W3 + W5, x7)));
+    x8 = _mm256_add_epi32(x0, x1);
+    x0 = _mm256_sub_epi32(x0, x1);
+    x1 = _mm256_add_epi32(Times(W6, _mm256_add_epi32(x3, x2)), round);
+    x2 = settle(_mm256_sub_epi32(x1, Times(W2 + W6, x2)));
+    x3 = settle(_mm256_add_epi32(x1, Times(W2 - W6, x3)));
+    x1 = _mm256_add_epi32(x4, x6);
+    x4 = _mm256_sub_epi32(x4, x6);
+    x6 = _mm256_add_epi32(x5, x7);
+    x5 = _mm256_sub_epi32(x5, x7);
+    x7 = _mm256_add_epi32(x8, x3);
+    x8 = _mm256_sub_epi32(x8, x3);
+    x3 = _mm256_add_epi32(x0, x2);
+    x0 = _mm256_sub_epi32(x0, x2);
+    const __m256i half = _mm256_set1_epi32(128);
+    x2 = _mm256_srai_epi32(_mm256_add_epi32(Times(181, _mm256_add_epi32(x4, x5)), half), 8);
+    x4 = _mm256_srai_epi32(_mm256_add_epi32(Times(181, _mm256_sub_epi32(x4, x5)), half), 8);
+    const int shift = column ? 14 : 8;
+    out[0] = _mm256_srai_epi32(_mm256_add_epi32(x7, x1), shift);
+    out[1] = _mm256_srai_epi32(_mm256_add_epi32(x3, x2), shift);
+    out[2] = _mm256_srai_epi32(_mm256_add_epi32(x0, x4), shift);
+    out[3] = _mm256_srai_epi32(_mm256_add_epi32(x8, x6), shift);
+    out[4] = _mm256_srai_epi32(_mm256_sub_epi32(x8, x6), shift);
+    out[5] = _mm256_srai_epi32(_mm256_sub_epi32(x0, x4), shift);
+    out[6] = _mm256_srai_epi32(_mm256_sub_epi32(x3, x2), shift);
+    out[7] = _mm256_srai_epi32(_mm256_sub_epi32(x7, x1), shift);
+}
+
+// Eight 32-bit lanes to 16 bits, keeping the low half as a store to int16_t does.
+AVX2 __m128i Narrow(__m256i x) {
+    const __m256i wrapped = _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);
+    return _mm_packs_epi32(_mm256_castsi256_si128(wrapped), _mm256_extracti128_si256(wrapped, 1));
+}
+
+AVX2 void Idct(int16_t* block) {
+    __m128i lines[8];
+    for (int i = 0; i < 8; ++i) lines[i] = Load16(reinterpret_cast<const uint8_t*>(block + 8 * i));
+    // Each lane holds one row: the row pass works on the columns of the block.
+    Transpose(lines);
+    __m256i in[8], out[8];
+    for (int i = 0; i < 8; ++i) in[i] = _mm256_cvtepi16_epi32(lines[i]);
+    IdctPass(in, out, false);
+    for (int i = 0; i < 8; ++i) lines[i] = Narrow(out[i]);
+    Transpose(lines);
+    for (int i = 0; i < 8; ++i) in[i] = _mm256_cvtepi16_epi32(lines[i]);
+    IdctPass(in, out, true);
+    const __m256i low = _mm256_set1_epi32(-256), high = _mm256_set1_epi32(255);
+    for (int i = 0; i < 8; ++i) {
+        const __m256i clipped = _mm256_min_epi32(_mm256_max_epi32(out[i], low), high);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(block + 8 * i),
+            _mm_packs_epi32(_mm256_castsi256_si128(clipped), _mm256_extracti128_si256(clipped, 1)));
+    }
+}
+
 // value x scale / 256 + offset, truncated, as four bytes. Dividing by 256 is exact either way.
 AVX2 void StoreScaled(__m256d value, __m256d scale, __m256d offset, uint8_t* out) {
     const __m256d scaled = _mm256_add_pd(
@@ -251,8 +355,8 @@ AVX2 void DecimateRow(const uint8_t* in, int width, uint8_t* out) {
 }  // namespace
 
 const Kernels* Avx2Kernels() {
-    static constexpr Kernels kAvx2 = {Sad,          Sse,        BidirSse,   Fdct,
-                                      SpiralSearch, ConvertRow, DecimateRow};
+    static constexpr Kernels kAvx2 = {Sad,  Sse,          BidirSse,   Fdct,
+                                      Idct, SpiralSearch, ConvertRow, DecimateRow};
     return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
 }
 

@@ -284,9 +284,13 @@ void DequantInter(CoefficientBlock& block, int mquant) {
     }
 }
 
+void IdctPlain(int16_t* block) {
+    for (int row = 0; row < 8; ++row) IdctRow(block + 8 * row);
+    for (int column = 0; column < 8; ++column) IdctCol(block + column);
+}
+
 void Idct(CoefficientBlock& block) {
-    for (int row = 0; row < 8; ++row) IdctRow(block.data() + 8 * row);
-    for (int column = 0; column < 8; ++column) IdctCol(block.data() + column);
+    FastestKernels().idct(block.data());
 }
 
 void InverseTransform(const PictureContext& picture, const Frame& prediction,

@@ -22,7 +22,8 @@ void QuantIntra(CoefficientBlock& block, int mquant);
 bool QuantInter(CoefficientBlock& block, int mquant);
 void DequantIntra(CoefficientBlock& block, int mquant);
 void DequantInter(CoefficientBlock& block, int mquant);
-// The integer inverse DCT, in place; the output is limited to -256 to 255.
+// The integer inverse DCT, in place; the output is limited to -256 to 255. The plain form.
 void Idct(CoefficientBlock& block);
+void IdctPlain(int16_t* block);
 
 }  // namespace videoenc

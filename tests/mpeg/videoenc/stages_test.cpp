@@ -75,6 +75,22 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
         fast->fdct(residual.data());
         plain.fdct(slow.data());
         ASSERT_EQ(residual, slow);
+
+        // Coefficients as inverse quantisation leaves them: sparse, dense, or at the limits.
+        std::array<int16_t, 64> coefficients{};
+        for (size_t i = 0; i < 64; ++i) {
+            if (round < 3) {
+                coefficients[i] = static_cast<int16_t>(round == 0   ? 2047
+                                                       : round == 1 ? -2048
+                                                                    : (i % 2 ? 2047 : -2048));
+            } else if (round % 2 || random() % 8 == 0) {
+                coefficients[i] = static_cast<int16_t>(static_cast<int>(random() % 4096) - 2048);
+            }
+        }
+        std::array<int16_t, 64> inverse = coefficients;
+        fast->idct(coefficients.data());
+        plain.idct(inverse.data());
+        ASSERT_EQ(coefficients, inverse) << round;
     }
 }
 
