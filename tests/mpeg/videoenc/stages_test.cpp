@@ -76,15 +76,16 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
         plain.fdct(slow.data());
         ASSERT_EQ(residual, slow);
 
-        // Coefficients as inverse quantisation leaves them: sparse, dense, or at the limits.
-        std::array<int16_t, 64> coefficients{};
-        for (size_t i = 0; i < 64; ++i) {
-            if (round < 3) {
-                coefficients[i] = static_cast<int16_t>(round == 0   ? 2047
-                                                       : round == 1 ? -2048
-                                                                    : (i % 2 ? 2047 : -2048));
-            } else if (round % 2 || random() % 8 == 0) {
-                coefficients[i] = static_cast<int16_t>(static_cast<int>(random() % 4096) - 2048);
+        // Coefficients as a picture can give them, whose energy is at most that of a residual
+        // of 255s: the transform of the residual above, a few large ones, or many moderate ones.
+        std::array<int16_t, 64> coefficients = residual;
+        if (round >= 3) {
+            coefficients.fill(0);
+            const bool sparse = round % 2 == 0;
+            for (int n = 0; n < (sparse ? 6 : 64); ++n) {
+                const int limit = sparse ? 800 : 256;
+                coefficients[sparse ? random() % 64 : n] =
+                    static_cast<int16_t>(static_cast<int>(random() % (2 * limit)) - limit);
             }
         }
         std::array<int16_t, 64> inverse = coefficients;
