@@ -1,5 +1,7 @@
 #include "app/avi_job/avi_to_mpeg.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "app/avi_job/frame_plan.h"
