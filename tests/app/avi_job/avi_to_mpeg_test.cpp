@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bridge32/clipio32.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
@@ -11,10 +13,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-ProgressAnswer GoOn(const ProgressRecord&, ProgressKind, int) {
-    return ProgressAnswer::kGoOn;
-}
 
 std::string Trim(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -58,7 +56,12 @@ class AviToMpeg : public testing::Test {
         }
         uint32_t bitRate = 1'000'000;
         AudioEncodeParams audio{2, 0, 128, 0};
-        const ResultCode result = ConvertAVItoMPEG(job_, source, output_, bitRate, audio, GoOn);
+        reports_.clear();
+        const auto record = [this](const ProgressRecord&, ProgressKind kind, int permille) {
+            reports_.push_back({kind, permille});
+            return ProgressAnswer::kGoOn;
+        };
+        const ResultCode result = ConvertAVItoMPEG(job_, source, output_, bitRate, audio, record);
         if (inputs.bTempPcm) (void)DeleteFile(inputs.szTempPcm);
         return result;
     }
@@ -76,6 +79,11 @@ class AviToMpeg : public testing::Test {
         Ffmpeg("-xerror -err_detect explode -i " + output_ + " -f null -");
     }
 
+    struct Report {
+        ProgressKind kind;
+        int permille;
+    };
+    std::vector<Report> reports_;
     const TempDir dir_;
     const TempDir out_;
     const std::string output_ = out_ / "out.mpg";
@@ -126,6 +134,25 @@ TEST_F(AviToMpeg, ConvertsASectionWithItsSound) {
     // The sound lasts as long as the pictures, to within an audio frame.
     const size_t bytes = Ffmpeg("-i " + output_ + " -map 0:a -f s16le -").size();
     EXPECT_NEAR(static_cast<double>(bytes) / 4 / 44100, 20 / 25.0, 1152.0 / 44100);
+    // The phases follow each other, each rising to its end.
+    std::vector<ProgressKind> phases;
+    int last = 0;
+    for (const Report& report : reports_) {
+        if (phases.empty() || phases.back() != report.kind) {
+            phases.push_back(report.kind);
+            last = 0;
+        }
+        EXPECT_GE(report.permille, last);
+        EXPECT_LE(report.permille, kPermilleDone);
+        last = report.permille;
+    }
+    EXPECT_EQ(phases, (std::vector<ProgressKind>{ProgressKind::kVideo, ProgressKind::kAudio,
+                                                 ProgressKind::kInterleaving}));
+    EXPECT_EQ(reports_.back().permille, kPermilleDone);
+    // One report per picture when interleaving.
+    EXPECT_EQ(std::count_if(reports_.begin(), reports_.end(),
+                            [](const Report& r) { return r.kind == ProgressKind::kInterleaving; }),
+              20);
 }
 
 TEST_F(AviToMpeg, WithoutSoundWritesTheVideoStreamStraightToTheOutput) {
