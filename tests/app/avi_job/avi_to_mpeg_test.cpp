@@ -32,11 +32,12 @@ class AviToMpeg : public testing::Test {
         return path;
     }
 
-    ResultCode Convert(const std::string& source, int rateIndex = 2) {
+    ResultCode Convert(const std::string& source, int rateIndex = 2, int width = 64,
+                       int height = 48) {
         JobInputs& inputs = job_.inputs;
         if (RAVIGetInfo(source.c_str(), &inputs.aviInfo) != kOk) return kMsgCannotOpen;
         inputs.outputDirectory = out_.Path();
-        inputs.aviOptions = {0, 150, 2, 0, 128, rateIndex, 64, 48};
+        inputs.aviOptions = {0, 150, 2, 0, 128, rateIndex, width, height};
         // As the per-file job does for audio that is not plain PCM at an MPEG rate.
         if (inputs.aviInfo.audioTag != 0 && inputs.aviInfo.audioTag != 1) {
             inputs.szTempPcm = out_ / kTempPcmFile;
@@ -98,17 +99,21 @@ struct AviCase {
     int frames;
     int rateIndex;
     int expectedPictures;
+    int width = 64;
+    int height = 48;
 };
 
 class AviToMpegCases : public AviToMpeg, public testing::WithParamInterface<AviCase> {};
 
 TEST_P(AviToMpegCases, ConvertsTheWholeFileIntoAStreamThatFfmpegDecodes) {
     const AviCase& c = GetParam();
-    ASSERT_EQ(Convert(MakeAvi(c.video, c.audio, c.frames, c.rate), c.rateIndex), kOk);
+    ASSERT_EQ(Convert(MakeAvi(c.video, c.audio, c.frames, c.rate), c.rateIndex, c.width, c.height),
+              kOk);
     ExpectDecodesCleanly();
     EXPECT_EQ(VideoFrames(), c.expectedPictures);
     const std::string streams = Streams();
-    EXPECT_NE(streams.find("mpeg1video,64,48"), std::string::npos) << streams;
+    EXPECT_NE(streams.find(Format("mpeg1video,%d,%d", c.width, c.height)), std::string::npos)
+        << streams;
     EXPECT_EQ(streams.find("mp2") != std::string::npos, *c.audio != 0) << streams;
     // Only the output is left behind.
     EXPECT_EQ(out_.Names(), std::vector<std::string>{"out.mpg"});
@@ -116,13 +121,16 @@ TEST_P(AviToMpegCases, ConvertsTheWholeFileIntoAStreamThatFfmpegDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AviToMpegCases,
-    testing::Values(AviCase{"RawWithPcm", "rawvideo -pix_fmt bgr24", "pcm_s16le", "25", 30, 2, 30},
-                    AviCase{"RawWithAdpcm", "rawvideo -pix_fmt bgr24", "adpcm_ms", "25", 11, 2, 11},
-                    AviCase{"MjpegWithoutSound", "mjpeg", "", "25", 10, 2, 10},
-                    AviCase{"OneFrameWithPcm", "rawvideo -pix_fmt bgr24", "pcm_s16le", "25", 1, 2,
-                            1},
-                    AviCase{"FifteenTo30", "rawvideo -pix_fmt bgr24", "pcm_s16le", "15", 15, 0, 30},
-                    AviCase{"ThirtyTo23976", "rawvideo -pix_fmt bgr24", "", "30", 30, 4, 23}),
+    testing::Values(
+        AviCase{"RawWithPcm", "rawvideo -pix_fmt bgr24", "pcm_s16le", "25", 30, 2, 30},
+        AviCase{"RawWithAdpcm", "rawvideo -pix_fmt bgr24", "adpcm_ms", "25", 11, 2, 11},
+        AviCase{"MjpegWithoutSound", "mjpeg", "", "25", 10, 2, 10},
+        AviCase{"OneFrameWithPcm", "rawvideo -pix_fmt bgr24", "pcm_s16le", "25", 1, 2, 1},
+        AviCase{"FifteenTo30", "rawvideo -pix_fmt bgr24", "pcm_s16le", "15", 15, 0, 30},
+        AviCase{"ThirtyTo23976", "rawvideo -pix_fmt bgr24", "", "30", 30, 4, 23},
+        AviCase{"OddSizeAt2997", "rawvideo -pix_fmt bgr24", "pcm_s16le", "30000/1001", 12, 1, 12,
+                350, 238},
+        AviCase{"LargeAt24", "rawvideo -pix_fmt bgr24", "pcm_u8", "24", 13, 3, 13, 480, 480}),
     [](const testing::TestParamInfo<AviCase>& param) { return std::string(param.param.name); });
 
 TEST_F(AviToMpeg, ConvertsASectionWithItsSound) {
