@@ -1,0 +1,101 @@
+#include "app/avi_job/avi_to_mpeg.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "app/avi_job/frame_plan.h"
+#include "bridge32/clipio32.h"
+#include "mpeg/audio/audio_jobs.h"
+#include "mpeg/videoenc/system_mux.h"
+#include "mpeg/videoenc/video_encoder.h"
+#include "platform/system/file.h"
+
+namespace {
+
+size_t FrameBytes(const BITMAPINFOHEADER& header) {
+    const size_t stride = (3 * static_cast<size_t>(header.biWidth) + 3) / 4 * 4;
+    return std::max<size_t>(header.biSizeImage,
+                            stride * static_cast<size_t>(std::abs(header.biHeight)));
+}
+
+// Encodes the open AVI's video into `path`.
+ResultCode EncodeVideo(Job& job, const FrameRatePlan& plan, const std::string& path,
+                       uint32_t videoBitRate, FrameSizeTable& sizes,
+                       const ProgressCallback& progress, BITMAPINFOHEADER& header) {
+    std::vector<uint8_t> frame(FrameBytes(header));
+    job.progress.frameHeader = &header;
+    job.progress.framePixels = frame.data();
+    job.hooks.showTargetFormat();
+    job.hooks.refreshViewFrame();
+    const VideoEncodeSettings settings{header.biWidth,      std::abs(header.biHeight),
+                                       plan.nOutputFrames,  plan.target.pictureRateCode,
+                                       plan.target.fps1000, videoBitRate};
+    const FrameFetch fetch = [&](int32_t display, int32_t& sourceFrame) {
+        sourceFrame = MapOutputFrame(plan, display);
+        return RAVIGetFrame(static_cast<uint32_t>(sourceFrame), frame.data());
+    };
+    const ResultCode result = EncodeMPEGVideo(job, path, settings, sizes, fetch, progress);
+    job.progress.frameHeader = nullptr;
+    job.progress.framePixels = nullptr;
+    return result;
+}
+
+}  // namespace
+
+ResultCode ConvertAVItoMPEG(Job& job, const std::string& source, const std::string& output,
+                            uint32_t& videoBitRate, AudioEncodeParams& audio,
+                            const ProgressCallback& progress) {
+    return CatchNoMemory([&]() -> ResultCode {
+        JobInputs& inputs = job.inputs;
+        const bool hasAudio = inputs.aviInfo.audioTag != 0;
+        if (!hasAudio) {
+            job.progress.audio = {};
+            job.progress.audioLength = 0;
+        }
+        FrameRequest request{};
+        request.biSize = kFrameRequestResample;
+        request.biWidth = inputs.aviOptions.width;
+        request.biHeight = inputs.aviOptions.height;
+        AviTiming timing{};
+        if (const ResultCode result = RAVIOpen(&request, &timing, source.c_str()); result != kOk) {
+            return result;
+        }
+        // The stream's own length: the 16-bit count of the file information may have wrapped.
+        inputs.nAviFrames = timing.length;
+        const std::optional<Section>& section = inputs.section;
+        if (timing.length == 0 ||
+            (section && (section->first < 0 || section->last < section->first ||
+                         static_cast<uint32_t>(section->last) >= timing.length))) {
+            RAVIClose();
+            return timing.length == 0 ? kMsgNoVideo : kMsgCannotRead;
+        }
+        const FrameRatePlan plan = PlanFrameRate(inputs.aviOptions.frameRateIndex, timing.rate,
+                                                 timing.scale, timing.length, section);
+        job.progress.totalFrames = plan.nOutputFrames;
+        job.progress.rate = plan.target.rate;
+        job.progress.scale = plan.target.scale;
+
+        const std::string tempVideo = MakeDestPath(inputs, kTempVideoStream);
+        const std::string tempAudio = MakeDestPath(inputs, kTempAudioStream);
+        const std::string videoPath = hasAudio ? tempVideo : output;
+        FrameSizeTable sizes;
+        ResultCode result =
+            EncodeVideo(job, plan, videoPath, videoBitRate, sizes, progress, request);
+        // The audio encoder opens the same AVI, and only one may be open.
+        RAVIClose();
+        if (hasAudio && result == kOk) {
+            job.hooks.refreshViewFrame();
+            result = mpa_encode_run(job, source, tempAudio, audio, AudioSourceKind::kAvi, progress);
+            if (result == kOk) {
+                const MuxParams mux{plan.target.rate, plan.target.scale, plan.nOutputFrames,
+                                    audio.layer,      audio.bit_rate,    audio.sample_rate};
+                result = MpegSysMux(job, output, tempVideo, tempAudio, mux, sizes, progress);
+                if (result != kOk) DeleteFile(output);
+            }
+            DeleteFile(tempAudio);
+        }
+        if (hasAudio) DeleteFile(tempVideo);
+        return result;
+    });
+}

@@ -1,0 +1,131 @@
+// The plain forms of the kernels.
+#include "mpeg/videoenc/kernels.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "mpeg/videoenc/source_frames.h"
+#include "mpeg/videoenc/transform.h"
+
+namespace videoenc {
+namespace {
+
+constexpr int kSize = 16;
+// Above any distance of 16 x 16 samples.
+constexpr int kFirstLimit = 65536;
+
+// The prediction sample, rounded as motion compensation rounds it (ISO/IEC 11172-2, 2.4.4.2).
+inline int Interpolated(const uint8_t* p, int x, int stride, int halfX, int halfY) {
+    const int a = p[x];
+    if (!halfX && !halfY) return a;
+    if (halfX && !halfY) return (a + p[x + 1] + 1) >> 1;
+    if (!halfX) return (a + p[x + stride] + 1) >> 1;
+    return (a + p[x + 1] + p[x + stride] + p[x + stride + 1] + 2) >> 2;
+}
+
+int Sad(RefPoint ref, const uint8_t* cur, int stride, int limit) {
+    int sum = 0;
+    const bool whole = !ref.halfX && !ref.halfY;
+    for (int row = 0; row < kSize; ++row) {
+        const uint8_t* p = ref.samples + row * stride;
+        const uint8_t* q = cur + row * stride;
+        for (int x = 0; x < kSize; ++x) {
+            sum += std::abs(Interpolated(p, x, stride, ref.halfX, ref.halfY) - q[x]);
+        }
+        if (whole && sum >= limit) break;
+    }
+    return sum;
+}
+
+int Sse(RefPoint ref, const uint8_t* cur, int stride) {
+    int sum = 0;
+    for (int row = 0; row < kSize; ++row) {
+        const uint8_t* p = ref.samples + row * stride;
+        const uint8_t* q = cur + row * stride;
+        for (int x = 0; x < kSize; ++x) {
+            const int d = Interpolated(p, x, stride, ref.halfX, ref.halfY) - q[x];
+            sum += d * d;
+        }
+    }
+    return sum;
+}
+
+int BidirSse(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride) {
+    int sum = 0;
+    for (int row = 0; row < kSize; ++row) {
+        const uint8_t* f = forward.samples + row * stride;
+        const uint8_t* b = backward.samples + row * stride;
+        const uint8_t* q = cur + row * stride;
+        for (int x = 0; x < kSize; ++x) {
+            const int average = (Interpolated(f, x, stride, forward.halfX, forward.halfY) +
+                                 Interpolated(b, x, stride, backward.halfX, backward.halfY) + 1) >>
+                                1;
+            const int d = average - q[x];
+            sum += d * d;
+        }
+    }
+    return sum;
+}
+
+WholeBest SpiralSearch(const uint8_t* reference, const uint8_t* cur, int stride, int x, int y,
+                       SearchWindow window, const Offset* spiral, int steps) {
+    WholeBest best{x, y, Sad({reference + y * stride + x, 0, 0}, cur, stride, kFirstLimit)};
+    for (int step = 0; step < steps; ++step) {
+        const int i = x + spiral[step].dx;
+        const int j = y + spiral[step].dy;
+        if (i < window.left || i > window.right || j < window.top || j > window.bottom) continue;
+        const int d = Sad({reference + j * stride + i, 0, 0}, cur, stride, best.distance);
+        if (d < best.distance) best = {i, j, d};
+    }
+    return best;
+}
+
+void Fdct(int16_t* block) {
+    const auto& c = Basis().c;
+    double rows[8][8];
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < 8; ++k) s += c[j][k] * block[8 * i + k];
+            rows[i][j] = s;
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < 8; ++k) s += c[i][k] * rows[k][j];
+            block[8 * i + j] = static_cast<int16_t>(std::floor(s + 0.499999));
+        }
+    }
+}
+
+}  // namespace
+
+const DctBasis& Basis() {
+    static const DctBasis basis = [] {
+        DctBasis b{};
+        for (int i = 0; i < 8; ++i) {
+            const double scale = i == 0 ? std::sqrt(0.125) : 0.5;
+            for (int j = 0; j < 8; ++j) {
+                b.c[i][j] = scale * std::cos(std::numbers::pi / 8.0 * i * (j + 0.5));
+                b.transposed[j][i] = b.c[i][j];
+            }
+        }
+        return b;
+    }();
+    return basis;
+}
+
+const Kernels& PlainKernels() {
+    static constexpr Kernels kPlain = {Sad,       Sse,          BidirSse,        Fdct,
+                                       IdctPlain, SpiralSearch, ConvertRowPlain, DecimateRowPlain};
+    return kPlain;
+}
+
+const Kernels& FastestKernels() {
+    static const Kernels& fastest = Avx2Kernels() != nullptr ? *Avx2Kernels() : PlainKernels();
+    return fastest;
+}
+
+}  // namespace videoenc

@@ -1,0 +1,67 @@
+// The inner loops of motion search and transform that have a vector form, and the choice between
+// the plain and the vector form by processor. Both forms give the same results, bit for bit.
+#pragma once
+
+#include <cstdint>
+
+namespace videoenc {
+
+// A reference position: the sample at the integer part and the two half-sample flags.
+struct RefPoint {
+    const uint8_t* samples;
+    int halfX;
+    int halfY;
+};
+
+// A step of the search spiral, and the positions that a search may take.
+struct Offset {
+    int dx;
+    int dy;
+};
+struct SearchWindow {
+    int left;
+    int right;
+    int top;
+    int bottom;
+};
+struct WholeBest {
+    int x;
+    int y;
+    int distance;
+};
+
+struct Kernels {
+    // Sums over 16 x 16 samples, `stride` bytes apart in both pictures.
+    // Without half flags it may stop once the sum has reached `limit`, and then answers some
+    // partial sum of at least `limit`: a search only asks whether a distance is below its best.
+    int (*sad)(RefPoint ref, const uint8_t* cur, int stride, int limit);
+    int (*sse)(RefPoint ref, const uint8_t* cur, int stride);
+    // Against the rounded average of two predictions.
+    int (*bidirSse)(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride);
+    // Forward DCT of one 8 x 8 residual block in raster order, in place, in doubles.
+    void (*fdct)(int16_t* block);
+    // The integer inverse DCT in place, output limited to -256 to 255.
+    void (*idct)(int16_t* block);
+    // The whole-sample search: the centre (x, y) of `reference` (a plane, `stride` wide), then
+    // each step of the spiral that lies in the window; a step wins only by a smaller distance.
+    WholeBest (*spiralSearch)(const uint8_t* reference, const uint8_t* cur, int stride, int x,
+                              int y, SearchWindow window, const Offset* spiral, int steps);
+    // A 24-bit BGR row into Y, Cb and Cr at full resolution.
+    void (*convertRow)(const uint8_t* bgr, int width, uint8_t* y, uint8_t* cb, uint8_t* cr);
+    // A row of `width` (even) samples halved by the decimation filter.
+    void (*decimateRow)(const uint8_t* in, int width, uint8_t* out);
+};
+
+const Kernels& PlainKernels();
+// Null on a processor without AVX2.
+const Kernels* Avx2Kernels();
+const Kernels& FastestKernels();
+
+// The DCT basis c[i][j] = s(i) cos(pi/8 i (j + 1/2)), s(0) = sqrt(1/8), s(i) = 1/2.
+struct DctBasis {
+    double c[8][8];
+    double transposed[8][8];
+};
+const DctBasis& Basis();
+
+}  // namespace videoenc

@@ -1,0 +1,363 @@
+// The AVX2 forms of the kernels: a row of 16 samples at a time, and four doubles of a DCT row.
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "mpeg/videoenc/kernels.h"
+#include "mpeg/videoenc/source_frames.h"
+
+namespace videoenc {
+namespace {
+
+#define AVX2 __attribute__((target("avx2")))
+
+constexpr int kSize = 16;
+
+AVX2 __m128i Load16(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Sixteen prediction samples of one row, rounded as the plain form rounds them.
+AVX2 __m128i Predicted(const uint8_t* p, int stride, int halfX, int halfY) {
+    const __m128i a = Load16(p);
+    if (!halfX && !halfY) return a;
+    if (!halfY) return _mm_avg_epu8(a, Load16(p + 1));
+    if (!halfX) return _mm_avg_epu8(a, Load16(p + stride));
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_cvtepu8_epi16(a), _mm256_cvtepu8_epi16(Load16(p + 1))),
+        _mm256_add_epi16(_mm256_cvtepu8_epi16(Load16(p + stride)),
+                         _mm256_cvtepu8_epi16(Load16(p + stride + 1))));
+    const __m256i rounded = _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(2)), 2);
+    const __m256i packed =
+        _mm256_packus_epi16(rounded, _mm256_permute2x128_si256(rounded, rounded, 1));
+    return _mm256_castsi256_si128(packed);
+}
+
+AVX2 int HorizontalSum(__m128i sad) {
+    return _mm_cvtsi128_si32(sad) + _mm_extract_epi32(sad, 2);
+}
+
+AVX2 __m256i Load2Rows(const uint8_t* p, int stride) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Load16(p)), Load16(p + stride), 1);
+}
+
+// Whole positions, four rows between looks at the limit.
+AVX2 int SadWhole(const uint8_t* ref, const uint8_t* cur, int stride, int limit) {
+    __m256i sums = _mm256_setzero_si256();
+    for (int row = 0; row < kSize; row += 4) {
+        const __m256i a = _mm256_sad_epu8(Load2Rows(ref + row * stride, stride),
+                                          Load2Rows(cur + row * stride, stride));
+        const __m256i b = _mm256_sad_epu8(Load2Rows(ref + (row + 2) * stride, stride),
+                                          Load2Rows(cur + (row + 2) * stride, stride));
+        sums = _mm256_add_epi64(sums, _mm256_add_epi64(a, b));
+        const __m128i half =
+            _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        const int sum = HorizontalSum(half);
+        if (sum >= limit) return sum;
+    }
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return HorizontalSum(half);
+}
+
+// The block stays in registers while the reference moves under it.
+AVX2 WholeBest SpiralSearch(const uint8_t* reference, const uint8_t* cur, int stride, int x, int y,
+                            SearchWindow window, const Offset* spiral, int steps) {
+    __m256i block[8];
+    for (int pair = 0; pair < 8; ++pair) block[pair] = Load2Rows(cur + 2 * pair * stride, stride);
+    const auto distance = [&](const uint8_t* ref, int limit) AVX2 {
+        __m256i sums = _mm256_setzero_si256();
+        for (int pair = 0; pair < 8; pair += 2) {
+            const __m256i a =
+                _mm256_sad_epu8(Load2Rows(ref + 2 * pair * stride, stride), block[pair]);
+            const __m256i b =
+                _mm256_sad_epu8(Load2Rows(ref + (2 * pair + 2) * stride, stride), block[pair + 1]);
+            sums = _mm256_add_epi64(sums, _mm256_add_epi64(a, b));
+            const int sum = HorizontalSum(
+                _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
+            if (sum >= limit) return sum;
+        }
+        return HorizontalSum(
+            _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
+    };
+    WholeBest best{x, y, distance(reference + y * stride + x, 65536)};
+    for (int step = 0; step < steps; ++step) {
+        const int i = x + spiral[step].dx;
+        const int j = y + spiral[step].dy;
+        if (i < window.left || i > window.right || j < window.top || j > window.bottom) continue;
+        const int d = distance(reference + j * stride + i, best.distance);
+        if (d < best.distance) best = {i, j, d};
+    }
+    return best;
+}
+
+AVX2 int Sad(RefPoint ref, const uint8_t* cur, int stride, int limit) {
+    if (!ref.halfX && !ref.halfY) return SadWhole(ref.samples, cur, stride, limit);
+    __m128i sums = _mm_setzero_si128();
+    for (int row = 0; row < kSize; ++row) {
+        const __m128i p = Predicted(ref.samples + row * stride, stride, ref.halfX, ref.halfY);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(p, Load16(cur + row * stride)));
+    }
+    return HorizontalSum(sums);
+}
+
+AVX2 __m256i SquaredDifferences(__m128i p, __m128i q) {
+    const __m256i d = _mm256_sub_epi16(_mm256_cvtepu8_epi16(p), _mm256_cvtepu8_epi16(q));
+    return _mm256_madd_epi16(d, d);
+}
+
+AVX2 int Total(__m256i sums) {
+    const __m128i half =
+        _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    const __m128i quarter = _mm_add_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtsi128_si32(_mm_add_epi32(quarter, _mm_shuffle_epi32(quarter, 1)));
+}
+
+AVX2 int Sse(RefPoint ref, const uint8_t* cur, int stride) {
+    __m256i sums = _mm256_setzero_si256();
+    for (int row = 0; row < kSize; ++row) {
+        const __m128i p = Predicted(ref.samples + row * stride, stride, ref.halfX, ref.halfY);
+        sums = _mm256_add_epi32(sums, SquaredDifferences(p, Load16(cur + row * stride)));
+    }
+    return Total(sums);
+}
+
+AVX2 int BidirSse(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride) {
+    __m256i sums = _mm256_setzero_si256();
+    for (int row = 0; row < kSize; ++row) {
+        const __m128i f =
+            Predicted(forward.samples + row * stride, stride, forward.halfX, forward.halfY);
+        const __m128i b =
+            Predicted(backward.samples + row * stride, stride, backward.halfX, backward.halfY);
+        sums = _mm256_add_epi32(sums,
+                                SquaredDifferences(_mm_avg_epu8(f, b), Load16(cur + row * stride)));
+    }
+    return Total(sums);
+}
+
+// The sums run over k in the plain form's order, and nothing is fused, so the doubles agree.
+AVX2 void Fdct(int16_t* block) {
+    const DctBasis& basis = Basis();
+    alignas(32) double rows[8][8];
+    for (int i = 0; i < 8; ++i) {
+        for (int half = 0; half < 8; half += 4) {
+            __m256d s = _mm256_setzero_pd();
+            for (int k = 0; k < 8; ++k) {
+                const __m256d c = _mm256_loadu_pd(&basis.transposed[k][half]);
+                s = _mm256_add_pd(s, _mm256_mul_pd(c, _mm256_set1_pd(block[8 * i + k])));
+            }
+            _mm256_store_pd(&rows[i][half], s);
+        }
+    }
+    const __m256d rounding = _mm256_set1_pd(0.499999);
+    for (int i = 0; i < 8; ++i) {
+        __m128i out[2];
+        for (int half = 0; half < 8; half += 4) {
+            __m256d s = _mm256_setzero_pd();
+            for (int k = 0; k < 8; ++k) {
+                s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_set1_pd(basis.c[i][k]),
+                                                   _mm256_load_pd(&rows[k][half])));
+            }
+            out[half / 4] = _mm256_cvtpd_epi32(_mm256_floor_pd(_mm256_add_pd(s, rounding)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * i),
+                         _mm_packs_epi32(out[0], out[1]));
+    }
+}
+
+// Rows become columns: eight rows of eight 16-bit values.
+AVX2 void Transpose(__m128i rows[8]) {
+    const __m128i a0 = _mm_unpacklo_epi16(rows[0], rows[1]);
+    const __m128i a1 = _mm_unpackhi_epi16(rows[0], rows[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(rows[2], rows[3]);
+    const __m128i a3 = _mm_unpackhi_epi16(rows[2], rows[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(rows[4], rows[5]);
+    const __m128i a5 = _mm_unpackhi_epi16(rows[4], rows[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(rows[6], rows[7]);
+    const __m128i a7 = _mm_unpackhi_epi16(rows[6], rows[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2);
+    const __m128i b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3);
+    const __m128i b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6);
+    const __m128i b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7);
+    const __m128i b7 = _mm_unpackhi_epi32(a5, a7);
+    rows[0] = _mm_unpacklo_epi64(b0, b4);
+    rows[1] = _mm_unpackhi_epi64(b0, b4);
+    rows[2] = _mm_unpacklo_epi64(b1, b5);
+    rows[3] = _mm_unpackhi_epi64(b1, b5);
+    rows[4] = _mm_unpacklo_epi64(b2, b6);
+    rows[5] = _mm_unpackhi_epi64(b2, b6);
+    rows[6] = _mm_unpacklo_epi64(b3, b7);
+    rows[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+AVX2 __m256i Times(int factor, __m256i x) {
+    return _mm256_mullo_epi32(_mm256_set1_epi32(factor), x);
+}
+
+// The butterflies of one pass over eight lines at once, one line to a lane. Row and column
+// passes differ only in their scaling: `shift` 0 and no rounding for rows, 3 and 4 for columns.
+// The plain form's shortcuts for lines without AC terms give the same values as this.
+AVX2 void IdctPass(const __m256i in[8], __m256i out[8], bool column) {
+    constexpr int W1 = 2841, W2 = 2676, W3 = 2408, W5 = 1609, W6 = 1108, W7 = 565;
+    const int scale = column ? 8 : 11;
+    const __m256i round = _mm256_set1_epi32(column ? 4 : 0);
+    const auto settle = [column](__m256i x) AVX2 { return column ? _mm256_srai_epi32(x, 3) : x; };
+    __m256i x0 =
+        _mm256_add_epi32(_mm256_slli_epi32(in[0], scale), _mm256_set1_epi32(column ? 8192 : 128));
+    __m256i x1 = _mm256_slli_epi32(in[4], scale);
+    __m256i x2 = in[6], x3 = in[2], x4 = in[1], x5 = in[7], x6 = in[5], x7 = in[3];
+    __m256i x8 = _mm256_add_epi32(Times(W7, _mm256_add_epi32(x4, x5)), round);
+    x4 = settle(_mm256_add_epi32(x8, Times(W1 - W7, x4)));
+    x5 = settle(_mm256_sub_epi32(x8, Times(W1 + W7, x5)));
+    x8 = _mm256_add_epi32(Times(W3, _mm256_add_epi32(x6, x7)), round);
+    x6 = settle(_mm256_sub_epi32(x8, Times(W3 - W5, x6)));
+    x7 = settle(_mm256_sub_epi32(x8, Times(W3 + W5, x7)));
+    x8 = _mm256_add_epi32(x0, x1);
+    x0 = _mm256_sub_epi32(x0, x1);
+    x1 = _mm256_add_epi32(Times(W6, _mm256_add_epi32(x3, x2)), round);
+    x2 = settle(_mm256_sub_epi32(x1, Times(W2 + W6, x2)));
+    x3 = settle(_mm256_add_epi32(x1, Times(W2 - W6, x3)));
+    x1 = _mm256_add_epi32(x4, x6);
+    x4 = _mm256_sub_epi32(x4, x6);
+    x6 = _mm256_add_epi32(x5, x7);
+    x5 = _mm256_sub_epi32(x5, x7);
+    x7 = _mm256_add_epi32(x8, x3);
+    x8 = _mm256_sub_epi32(x8, x3);
+    x3 = _mm256_add_epi32(x0, x2);
+    x0 = _mm256_sub_epi32(x0, x2);
+    const __m256i half = _mm256_set1_epi32(128);
+    x2 = _mm256_srai_epi32(_mm256_add_epi32(Times(181, _mm256_add_epi32(x4, x5)), half), 8);
+    x4 = _mm256_srai_epi32(_mm256_add_epi32(Times(181, _mm256_sub_epi32(x4, x5)), half), 8);
+    const int shift = column ? 14 : 8;
+    out[0] = _mm256_srai_epi32(_mm256_add_epi32(x7, x1), shift);
+    out[1] = _mm256_srai_epi32(_mm256_add_epi32(x3, x2), shift);
+    out[2] = _mm256_srai_epi32(_mm256_add_epi32(x0, x4), shift);
+    out[3] = _mm256_srai_epi32(_mm256_add_epi32(x8, x6), shift);
+    out[4] = _mm256_srai_epi32(_mm256_sub_epi32(x8, x6), shift);
+    out[5] = _mm256_srai_epi32(_mm256_sub_epi32(x0, x4), shift);
+    out[6] = _mm256_srai_epi32(_mm256_sub_epi32(x3, x2), shift);
+    out[7] = _mm256_srai_epi32(_mm256_sub_epi32(x7, x1), shift);
+}
+
+// Eight 32-bit lanes to 16 bits, keeping the low half as a store to int16_t does.
+AVX2 __m128i Narrow(__m256i x) {
+    const __m256i wrapped = _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);
+    return _mm_packs_epi32(_mm256_castsi256_si128(wrapped), _mm256_extracti128_si256(wrapped, 1));
+}
+
+AVX2 void Idct(int16_t* block) {
+    __m128i lines[8];
+    for (int i = 0; i < 8; ++i) lines[i] = Load16(reinterpret_cast<const uint8_t*>(block + 8 * i));
+    // Each lane holds one row: the row pass works on the columns of the block.
+    Transpose(lines);
+    __m256i in[8], out[8];
+    for (int i = 0; i < 8; ++i) in[i] = _mm256_cvtepi16_epi32(lines[i]);
+    IdctPass(in, out, false);
+    for (int i = 0; i < 8; ++i) lines[i] = Narrow(out[i]);
+    Transpose(lines);
+    for (int i = 0; i < 8; ++i) in[i] = _mm256_cvtepi16_epi32(lines[i]);
+    IdctPass(in, out, true);
+    const __m256i low = _mm256_set1_epi32(-256), high = _mm256_set1_epi32(255);
+    for (int i = 0; i < 8; ++i) {
+        const __m256i clipped = _mm256_min_epi32(_mm256_max_epi32(out[i], low), high);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(block + 8 * i),
+            _mm_packs_epi32(_mm256_castsi256_si128(clipped), _mm256_extracti128_si256(clipped, 1)));
+    }
+}
+
+// value x scale / 256 + offset, truncated, as four bytes. Dividing by 256 is exact either way.
+AVX2 void StoreScaled(__m256d value, __m256d scale, __m256d offset, uint8_t* out) {
+    const __m256d scaled = _mm256_add_pd(
+        _mm256_mul_pd(_mm256_mul_pd(value, scale), _mm256_set1_pd(1.0 / 256.0)), offset);
+    const __m128i whole = _mm256_cvttpd_epi32(scaled);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), whole);
+    const int32_t four = _mm_cvtsi128_si32(bytes);
+    std::memcpy(out, &four, sizeof four);
+}
+
+// Four pixels at a time, in the plain form's order of operations.
+AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
+    const __m256d kr = _mm256_set1_pd(kKr), kg = _mm256_set1_pd(kKg), kb = _mm256_set1_pd(kKb);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d cbDivisor = _mm256_set1_pd(1.0 - kKb), crDivisor = _mm256_set1_pd(1.0 - kKr);
+    const __m256d lumaScale = _mm256_set1_pd(219.0), chromaScale = _mm256_set1_pd(224.0);
+    const __m256d lumaOffset = _mm256_set1_pd(16.5), chromaOffset = _mm256_set1_pd(128.5);
+    // Byte c of each of four pixels into a 32-bit lane of its own.
+    const __m128i blues = _mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
+    const __m128i greens =
+        _mm_add_epi8(blues, _mm_setr_epi8(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0));
+    const __m128i reds =
+        _mm_add_epi8(greens, _mm_setr_epi8(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0));
+    int x = 0;
+    // Sixteen bytes are read for twelve: the last pixels are left to the plain form.
+    for (; x + 6 <= width; x += 4) {
+        const __m128i p = Load16(bgr + 3 * x);
+        const __m256d b = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, blues));
+        const __m256d g = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, greens));
+        const __m256d r = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, reds));
+        const __m256d lum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(kr, r), _mm256_mul_pd(kg, g)),
+                                          _mm256_mul_pd(kb, b));
+        const __m256d u = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(b, lum), half), cbDivisor);
+        const __m256d v = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(r, lum), half), crDivisor);
+        StoreScaled(lum, lumaScale, lumaOffset, luma + x);
+        StoreScaled(u, chromaScale, chromaOffset, cb + x);
+        StoreScaled(v, chromaScale, chromaOffset, cr + x);
+    }
+    if (x < width) ConvertRowPlain(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
+}
+
+// Eight outputs at a time: six pairs of neighbouring samples, each pair weighted by one madd.
+AVX2 void DecimateRow(const uint8_t* in, int width, uint8_t* out) {
+    constexpr int kMaxWidth = 8192;
+    alignas(32) int16_t wide[kMaxWidth + 32];
+    if (width > kMaxWidth) {
+        DecimateRowPlain(in, width, out);
+        return;
+    }
+    for (int x = 0; x < width; ++x) wide[x] = in[x];
+    // The weights of samples 2j - 5 + 2p and 2j - 4 + 2p, for p = 0 to 5.
+    __m256i weights[6];
+    for (int p = 0; p < 6; ++p) {
+        const int first = 5 - 2 * p;  // distance of sample 2j - 5 + 2p from the centre pair
+        const auto weight = [](int offset) {
+            return offset >= 1 ? kTaps[offset - 1] : kTaps[-offset];
+        };
+        // Sample 2j + k has tap kTaps[-k] for k <= 0 and kTaps[k - 1] for k >= 1.
+        const int k0 = -first;
+        const int k1 = k0 + 1;
+        const auto w0 = static_cast<uint16_t>(weight(k0));
+        const auto w1 = static_cast<uint16_t>(weight(k1));
+        weights[p] = _mm256_set1_epi32(static_cast<int32_t>(uint32_t{w1} << 16 | w0));
+    }
+    const int outputs = width / 2;
+    int j = 0;
+    const int last = width - 1;
+    for (; j < outputs && 2 * j - 5 < 0; ++j) out[j] = DecimateSample(in, 2 * j, last);
+    for (; j + 8 <= outputs && 2 * (j + 7) + 6 <= last; j += 8) {
+        __m256i sum = _mm256_set1_epi32(256);
+        for (int p = 0; p < 6; ++p) {
+            const __m256i pairs =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&wide[2 * j - 5 + 2 * p]));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs, weights[p]));
+        }
+        const __m256i shifted = _mm256_srai_epi32(sum, 9);
+        const __m128i packed =
+            _mm_packs_epi32(_mm256_castsi256_si128(shifted), _mm256_extracti128_si256(shifted, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(packed, packed));
+    }
+    for (; j < outputs; ++j) out[j] = DecimateSample(in, 2 * j, last);
+}
+
+}  // namespace
+
+const Kernels* Avx2Kernels() {
+    static constexpr Kernels kAvx2 = {Sad,  Sse,          BidirSse,   Fdct,
+                                      Idct, SpiralSearch, ConvertRow, DecimateRow};
+    return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
+}
+
+}  // namespace videoenc

@@ -1,0 +1,171 @@
+#include "mpeg/videoenc/motion_search.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "mpeg/video_tables/video_tables.h"
+#include "mpeg/videoenc/kernels.h"
+
+namespace videoenc {
+namespace {
+
+constexpr int kFirstLimit = 65536;
+// Below this squared error over a macroblock a prediction is always good enough.
+constexpr int kSmallError = 9 * 256;
+
+RefPoint At(const Plane& plane, int halfX2, int halfY2) {
+    return {plane.Row(halfY2 >> 1) + (halfX2 >> 1), halfX2 & 1, halfY2 & 1};
+}
+
+int SseAt(const Plane& reference, int hx, int hy, const Plane& current, int x, int y) {
+    return FastestKernels().sse(At(reference, hx, hy), current.Row(y) + x, current.width);
+}
+
+void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, Macroblock& mb,
+                 int x, int y) {
+    const Plane& current = pictures.current.y;
+    const int variance = static_cast<int>(Variance(current, x, y));
+    mb.vector[kForward][kHorizontal] = mb.vector[kForward][kVertical] = 0;
+    mb.vector[kBackward][kHorizontal] = mb.vector[kBackward][kVertical] = 0;
+    if (picture.coding == PictureCoding::kIntra) {
+        mb.type = kMbIntra;
+        return;
+    }
+    const auto& range = picture.limits.range;
+    if (picture.coding == PictureCoding::kPredicted) {
+        const SearchResult best =
+            FullSearch(pictures.oldSource.y, pictures.oldReference.y, current, x, y,
+                       range[kForward][kHorizontal], range[kForward][kVertical]);
+        const int vmc = SseAt(pictures.oldReference.y, best.x, best.y, current, x, y);
+        if (vmc > variance && vmc >= kSmallError) {
+            mb.type = kMbIntra;
+            return;
+        }
+        const int still = SseAt(pictures.oldReference.y, 2 * x, 2 * y, current, x, y);
+        // The zero vector wins unless the search found a prediction more than 20 % better.
+        if (4 * still > 5 * vmc && still >= kSmallError) {
+            mb.type = kMbForward;
+            mb.vector[kForward][kHorizontal] = best.x - 2 * x;
+            mb.vector[kForward][kVertical] = best.y - 2 * y;
+        } else {
+            mb.type = 0;
+        }
+        return;
+    }
+    const SearchResult forward =
+        FullSearch(pictures.oldSource.y, pictures.oldReference.y, current, x, y,
+                   range[kForward][kHorizontal], range[kForward][kVertical]);
+    const SearchResult backward =
+        FullSearch(pictures.newSource.y, pictures.newReference.y, current, x, y,
+                   range[kBackward][kHorizontal], range[kBackward][kVertical]);
+    const int vmcf = SseAt(pictures.oldReference.y, forward.x, forward.y, current, x, y);
+    const int vmcr = SseAt(pictures.newReference.y, backward.x, backward.y, current, x, y);
+    const int vmci = FastestKernels().bidirSse(At(pictures.oldReference.y, forward.x, forward.y),
+                                               At(pictures.newReference.y, backward.x, backward.y),
+                                               current.Row(y) + x, current.width);
+    int vmc = vmci;
+    int type = kMbForward | kMbBackward;
+    if (vmcf <= vmcr && vmcf <= vmci) {
+        vmc = vmcf;
+        type = kMbForward;
+    } else if (vmcr <= vmci) {
+        vmc = vmcr;
+        type = kMbBackward;
+    }
+    if (vmc > variance && vmc >= kSmallError) {
+        mb.type = kMbIntra;
+        return;
+    }
+    mb.type = type;
+    mb.vector[kForward][kHorizontal] = forward.x - 2 * x;
+    mb.vector[kForward][kVertical] = forward.y - 2 * y;
+    mb.vector[kBackward][kHorizontal] = backward.x - 2 * x;
+    mb.vector[kBackward][kVertical] = backward.y - 2 * y;
+}
+
+// Rings of growing size, each walked right, down, left and up from its top-left corner, so that
+// of equal distances the one nearest the macroblock wins. Kept for the ranges in use.
+const std::vector<Offset>& SpiralOf(int range) {
+    static std::vector<std::vector<Offset>> spirals;
+    if (spirals.size() <= static_cast<size_t>(range)) spirals.resize(range + 1);
+    std::vector<Offset>& spiral = spirals[range];
+    if (!spiral.empty() || range == 0) return spiral;
+    for (int l = 1; l <= range; ++l) {
+        int dx = -l;
+        int dy = -l;
+        for (int step = 0; step < 8 * l; ++step) {
+            spiral.push_back({dx, dy});
+            if (step < 2 * l) {
+                ++dx;
+            } else if (step < 4 * l) {
+                ++dy;
+            } else if (step < 6 * l) {
+                --dx;
+            } else {
+                --dy;
+            }
+        }
+    }
+    return spiral;
+}
+
+}  // namespace
+
+unsigned Variance(const Plane& plane, int x, int y) {
+    unsigned sum = 0;
+    unsigned squares = 0;
+    for (int row = 0; row < 16; ++row) {
+        const uint8_t* p = plane.Row(y + row) + x;
+        for (int column = 0; column < 16; ++column) {
+            sum += p[column];
+            squares += p[column] * p[column];
+        }
+    }
+    return squares - (sum * sum >> 8);
+}
+
+SearchResult FullSearch(const Plane& sourceReference, const Plane& reconstructedReference,
+                        const Plane& current, int x, int y, int rangeX, int rangeY) {
+    const Kernels& kernels = FastestKernels();
+    const int stride = current.width;
+    const int width = current.width;
+    const int height = current.height;
+    const uint8_t* block = current.Row(y) + x;
+    const int left = std::max(x - rangeX, 0);
+    const int right = std::min(x + rangeX, width - 16);
+    const int top = std::max(y - rangeY, 0);
+    const int bottom = std::min(y + rangeY, height - 16);
+
+    const std::vector<Offset>& spiral = SpiralOf(std::max(rangeX, rangeY));
+    const WholeBest whole = kernels.spiralSearch(sourceReference.samples.data(), block, stride, x,
+                                                 y, {left, right, top, bottom}, spiral.data(),
+                                                 static_cast<int>(spiral.size()));
+    const int bestX = whole.x;
+    const int bestY = whole.y;
+
+    const int centreX = 2 * bestX;
+    const int centreY = 2 * bestY;
+    const int fromX = centreX > 0 ? centreX - 1 : centreX;
+    const int toX = centreX < 2 * (width - 16) ? centreX + 1 : centreX;
+    const int fromY = centreY > 0 ? centreY - 1 : centreY;
+    const int toY = centreY < 2 * (height - 16) ? centreY + 1 : centreY;
+    SearchResult result{centreX, centreY, kFirstLimit};
+    for (int hy = fromY; hy <= toY; ++hy) {
+        for (int hx = fromX; hx <= toX; ++hx) {
+            const int d =
+                kernels.sad(At(reconstructedReference, hx, hy), block, stride, result.distance);
+            if (d < result.distance) result = {hx, hy, d};
+        }
+    }
+    return result;
+}
+
+void MotionEstimate(const PictureContext& picture, const MotionPictures& pictures) {
+    auto& macroblocks = *picture.macroblocks;
+    for (int k = 0; k < static_cast<int>(macroblocks.size()); ++k) {
+        FrameMotion(picture, pictures, macroblocks[k], 16 * (k % picture.columns),
+                    16 * (k / picture.columns));
+    }
+}
+
+}  // namespace videoenc

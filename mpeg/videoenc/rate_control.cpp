@@ -1,0 +1,163 @@
+#include "mpeg/videoenc/rate_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace videoenc {
+namespace {
+
+constexpr int kMinMquant = 2;
+constexpr int kMaxMquant = 62;
+// Small changes of a coarse quantiser cost a quantiser code and buy nothing.
+constexpr int kHoldFrom = 8;
+constexpr int kHoldWithin = 4;
+constexpr double kClock = 90000.0;
+constexpr double kBidirectionalWeight = 1.4;
+
+int64_t Round(double value) {
+    return static_cast<int64_t>(std::floor(value + 0.5));
+}
+
+int Index(PictureCoding coding) {
+    return static_cast<int>(coding);
+}
+
+int ClampMquant(int64_t mquant) {
+    return static_cast<int>(std::clamp<int64_t>(mquant, kMinMquant, kMaxMquant));
+}
+
+double BlockVariance(const Plane& plane, int x, int y) {
+    int64_t sum = 0;
+    int64_t squares = 0;
+    for (int row = 0; row < 8; ++row) {
+        const uint8_t* p = plane.Row(y + row) + x;
+        for (int column = 0; column < 8; ++column) {
+            sum += p[column];
+            squares += p[column] * p[column];
+        }
+    }
+    const double mean = static_cast<double>(sum) / 64.0;
+    return static_cast<double>(squares) / 64.0 - mean * mean;
+}
+
+// Flat areas show noise first, so they get the finer quantiser.
+double ActivityWeight(double activity, double average) {
+    return (2 * activity + average) / (activity + 2 * average);
+}
+
+}  // namespace
+
+double MacroblockActivity(const Plane& luminance, int x, int y) {
+    double smallest = BlockVariance(luminance, x, y);
+    smallest = std::min(smallest, BlockVariance(luminance, x + 8, y));
+    smallest = std::min(smallest, BlockVariance(luminance, x, y + 8));
+    smallest = std::min(smallest, BlockVariance(luminance, x + 8, y + 8));
+    return 1.0 + smallest;
+}
+
+RateControl RcInitSeq(double bitRate, double frameRate) {
+    RateControl rc;
+    rc.bitRate = bitRate;
+    rc.frameRate = frameRate;
+    rc.reaction = Round(2.0 * bitRate / frameRate);
+    rc.complexity[Index(PictureCoding::kIntra)] = Round(160.0 * bitRate / 115.0);
+    rc.complexity[Index(PictureCoding::kPredicted)] = Round(60.0 * bitRate / 115.0);
+    rc.complexity[Index(PictureCoding::kBidirectional)] = Round(42.0 * bitRate / 115.0);
+    const double reaction = static_cast<double>(rc.reaction);
+    rc.fullness[Index(PictureCoding::kIntra)] = Round(10.0 / 31.0 * reaction);
+    rc.fullness[Index(PictureCoding::kPredicted)] = Round(10.0 / 31.0 * reaction);
+    rc.fullness[Index(PictureCoding::kBidirectional)] = Round(14.0 / 31.0 * reaction);
+    return rc;
+}
+
+void RcInitGop(RateControl& rc, int predicted, int bidirectional) {
+    rc.groupBitsLeft += Round((1 + predicted + bidirectional) / rc.frameRate * rc.bitRate);
+    rc.predictedLeft = predicted;
+    rc.bidirectionalLeft = bidirectional;
+}
+
+void RcInitPicture(RateControl& rc, PictureCoding coding, const Plane& luminance,
+                   std::vector<Macroblock>& macroblocks, int columns, int64_t bits) {
+    const auto r = static_cast<double>(rc.groupBitsLeft);
+    const auto xi = static_cast<double>(rc.complexity[Index(PictureCoding::kIntra)]);
+    const auto xp = static_cast<double>(rc.complexity[Index(PictureCoding::kPredicted)]);
+    const auto xb = static_cast<double>(rc.complexity[Index(PictureCoding::kBidirectional)]);
+    const double np = rc.predictedLeft;
+    const double nb = rc.bidirectionalLeft;
+    double share = 0;
+    switch (coding) {
+        case PictureCoding::kIntra:
+            share = r / (1.0 + np * xp / xi + nb * xb / (kBidirectionalWeight * xi));
+            break;
+        case PictureCoding::kPredicted:
+            share = r / (np + nb * xb / (kBidirectionalWeight * xp));
+            break;
+        case PictureCoding::kBidirectional:
+            share = r / (nb + np * kBidirectionalWeight * xp / xb);
+            break;
+    }
+    rc.coding = coding;
+    rc.target = std::max(Round(share), Round(rc.bitRate / (8.0 * rc.frameRate)));
+    rc.pictureFullness = rc.fullness[Index(coding)];
+    rc.startBits = bits;
+    rc.quantiserSum = 0;
+    rc.activitySum = 0;
+    for (size_t k = 0; k < macroblocks.size(); ++k) {
+        const int x = static_cast<int>(k % columns) * 16;
+        const int y = static_cast<int>(k / columns) * 16;
+        macroblocks[k].activity = MacroblockActivity(luminance, x, y);
+    }
+}
+
+int RcStartMb(RateControl& rc) {
+    const double q = static_cast<double>(rc.pictureFullness) * 31.0 / rc.reaction;
+    rc.previousMquant = ClampMquant(2 * Round(q));
+    return rc.previousMquant;
+}
+
+int RcMquant(RateControl& rc, const std::vector<Macroblock>& macroblocks, int number,
+             int64_t bits) {
+    const auto count = static_cast<int64_t>(macroblocks.size());
+    const int64_t fullness =
+        rc.pictureFullness + (bits - rc.startBits) - (rc.target / count) * number;
+    const double q = static_cast<double>(fullness) * 31.0 / static_cast<double>(rc.reaction);
+    const double activity = macroblocks[number].activity;
+    rc.activitySum += activity;
+    int mquant = ClampMquant(2 * Round(ActivityWeight(activity, rc.averageActivity) * q));
+    const int change = mquant - rc.previousMquant;
+    if (mquant >= kHoldFrom && change >= -kHoldWithin && change <= kHoldWithin) {
+        mquant = rc.previousMquant;
+    }
+    rc.previousMquant = mquant;
+    rc.quantiserSum += mquant;
+    return mquant;
+}
+
+void RcUpdatePicture(RateControl& rc, int macroblockCount, int64_t bits) {
+    const int64_t pictureBits = bits - rc.startBits;
+    rc.groupBitsLeft -= pictureBits;
+    const double meanQuantiser = 0.5 * static_cast<double>(rc.quantiserSum) / macroblockCount;
+    const int64_t complexity = Round(static_cast<double>(pictureBits) * meanQuantiser);
+    rc.pictureFullness += pictureBits - rc.target;
+    rc.averageActivity = rc.activitySum / macroblockCount;
+    rc.complexity[Index(rc.coding)] = complexity;
+    rc.fullness[Index(rc.coding)] = rc.pictureFullness;
+    if (rc.coding == PictureCoding::kPredicted) --rc.predictedLeft;
+    if (rc.coding == PictureCoding::kBidirectional) --rc.bidirectionalLeft;
+}
+
+int VbvDelay(RateControl& rc, PictureCoding coding, int64_t bits) {
+    double pictureDelay = kClock / rc.frameRate;
+    if (coding != PictureCoding::kBidirectional) {
+        pictureDelay = rc.nextReferenceDelay;
+        rc.nextReferenceDelay = kClock / rc.frameRate;
+    }
+    if (rc.decodingTime == 0.0) {
+        pictureDelay = kVbvBufferSize * 14336.0 / rc.bitRate * kClock;
+    }
+    rc.decodingTime += pictureDelay;
+    const double delay = rc.decodingTime - static_cast<double>(bits) / rc.bitRate * kClock;
+    return static_cast<int>(std::clamp(std::trunc(delay), 0.0, 65535.0));
+}
+
+}  // namespace videoenc

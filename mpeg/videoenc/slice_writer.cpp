@@ -1,0 +1,246 @@
+// The slices of one picture: one per macroblock row, with quantisation, skipping, quantiser
+// changes and the macroblock and block syntax (ISO/IEC 11172-2, 2.4.2.7 to 2.4.2.8).
+#include <cstdlib>
+
+#include "mpeg/video_tables/video_tables.h"
+#include "mpeg/videoenc/syntax.h"
+#include "mpeg/videoenc/transform.h"
+#include "mpeg/videoenc/vlc_codes.h"
+
+namespace videoenc {
+namespace {
+
+constexpr int kIntraPattern = 63;
+constexpr int kMaxEscapedLevel = 127;
+
+struct Predictors {
+    int dc[3] = {};
+    int vector[2][2] = {};
+
+    void ResetDc() { dc[0] = dc[1] = dc[2] = 0; }
+    void ResetVectors() { vector[0][0] = vector[0][1] = vector[1][0] = vector[1][1] = 0; }
+};
+
+void Put(BitWriter& bits, Vlc code) {
+    bits.Put(code.code, code.length);
+}
+
+int BitsOf(int magnitude) {
+    int size = 0;
+    while (magnitude > 0) {
+        ++size;
+        magnitude >>= 1;
+    }
+    return size;
+}
+
+void PutIntraBlock(BitWriter& bits, const CoefficientBlock& block, int component,
+                   Predictors& predictors) {
+    PutDc(bits, block[0] - predictors.dc[component], component);
+    predictors.dc[component] = block[0];
+    int run = 0;
+    for (int i = 1; i < 64; ++i) {
+        const int level = block[kZigzag[i]];
+        if (level == 0) {
+            ++run;
+            continue;
+        }
+        PutAc(bits, run, level, false);
+        run = 0;
+    }
+    Put(bits, kEndOfBlock);
+}
+
+void PutInterBlock(BitWriter& bits, const CoefficientBlock& block) {
+    int run = 0;
+    bool first = true;
+    for (int i = 0; i < 64; ++i) {
+        const int level = block[kZigzag[i]];
+        if (level == 0) {
+            ++run;
+            continue;
+        }
+        PutAc(bits, run, level, first);
+        first = false;
+        run = 0;
+    }
+    Put(bits, kEndOfBlock);
+}
+
+void PutVectors(BitWriter& bits, const Macroblock& mb, const MotionLimits& limits, int direction,
+                Predictors& predictors) {
+    for (int axis = 0; axis < 2; ++axis) {
+        PutMotionValue(bits, mb.vector[direction][axis] - predictors.vector[direction][axis],
+                       limits.fCode[direction][axis]);
+        predictors.vector[direction][axis] = mb.vector[direction][axis];
+    }
+}
+
+bool SameVector(const Macroblock& mb, const Predictors& predictors, int direction) {
+    return mb.vector[direction][0] == predictors.vector[direction][0] &&
+           mb.vector[direction][1] == predictors.vector[direction][1];
+}
+
+// Quantises the macroblock's blocks and gives its coded block pattern.
+int QuantiseMacroblock(const PictureContext& picture, int number, int mquant) {
+    auto& blocks = *picture.blocks;
+    const Macroblock& mb = (*picture.macroblocks)[number];
+    if (mb.type & kMbIntra) {
+        for (int n = 0; n < kBlocksPerMacroblock; ++n) {
+            QuantIntra(blocks[number * kBlocksPerMacroblock + n], mquant);
+        }
+        return kIntraPattern;
+    }
+    int pattern = 0;
+    for (int n = 0; n < kBlocksPerMacroblock; ++n) {
+        if (QuantInter(blocks[number * kBlocksPerMacroblock + n], mquant)) {
+            pattern |= 1 << (kBlocksPerMacroblock - 1 - n);
+        }
+    }
+    return pattern;
+}
+
+}  // namespace
+
+void PutAddressIncrement(BitWriter& bits, int increment) {
+    while (increment > kMacroblockEscapeIncrement) {
+        Put(bits, kMacroblockEscape);
+        increment -= kMacroblockEscapeIncrement;
+    }
+    Put(bits, kCodes.addressIncrement[increment]);
+}
+
+void PutMotionValue(BitWriter& bits, int difference, int fCode) {
+    const int r = fCode - 1;
+    const int f = 1 << r;
+    if (difference < -16 * f) difference += 32 * f;
+    if (difference >= 16 * f) difference -= 32 * f;
+    if (difference == 0) {
+        Put(bits, kCodes.motion[16]);
+        return;
+    }
+    const int t = std::abs(difference) + f - 1;
+    const int code = t >> r;
+    Put(bits, kCodes.motion[16 + (difference < 0 ? -code : code)]);
+    if (r > 0) bits.Put(static_cast<uint32_t>(t & (f - 1)), r);
+}
+
+void PutDc(BitWriter& bits, int difference, int component) {
+    const int size = BitsOf(std::abs(difference));
+    Put(bits, component == 0 ? kCodes.luminanceDc[size] : kCodes.chrominanceDc[size]);
+    if (size > 0) {
+        const int value = difference < 0 ? difference + (1 << size) - 1 : difference;
+        bits.Put(static_cast<uint32_t>(value), size);
+    }
+}
+
+void PutAc(BitWriter& bits, int run, int level, bool first) {
+    const int magnitude = std::abs(level);
+    if (first && run == 0 && magnitude == 1) {
+        Put(bits, kFirstCoefficientOne);
+        bits.Put(level < 0 ? 1 : 0, 1);
+        return;
+    }
+    if (run <= kMaxCodedRun && magnitude <= kMaxCodedLevel &&
+        kCodes.coefficient[run][magnitude].length != 0) {
+        Put(bits, kCodes.coefficient[run][magnitude]);
+        bits.Put(level < 0 ? 1 : 0, 1);
+        return;
+    }
+    Put(bits, kCoefficientEscape);
+    bits.Put(static_cast<uint32_t>(run), 6);
+    if (magnitude <= kMaxEscapedLevel) {
+        bits.Put(static_cast<uint32_t>(level) & 0xFF, 8);
+    } else {
+        bits.Put(level > 0 ? 0x00 : 0x80, 8);
+        bits.Put(static_cast<uint32_t>(level) & 0xFF, 8);
+    }
+}
+
+void PutPicture(BitWriter& bits, RateControl& rc, const PictureContext& picture,
+                const Plane& sourceLuminance, int temporalReference) {
+    auto& macroblocks = *picture.macroblocks;
+    const auto& blocks = *picture.blocks;
+    RcInitPicture(rc, picture.coding, sourceLuminance, macroblocks, picture.columns, bits.Bits());
+    PutPictureHeader(bits, rc, picture, temporalReference);
+    int previousMquant = RcStartMb(rc);
+    const int typeIndex = static_cast<int>(picture.coding);
+    Predictors predictors;
+    int increment = 1;
+
+    for (int row = 0; row < picture.rows; ++row) {
+        for (int column = 0; column < picture.columns; ++column) {
+            const int number = row * picture.columns + column;
+            Macroblock& mb = macroblocks[number];
+            if (column == 0) {
+                bits.Align();
+                bits.Put(kStartCodePrefix << 8 | (kFirstSliceStartCode + row), 32);
+                bits.Put(static_cast<uint32_t>(previousMquant / 2), 5);
+                bits.Put(0, 1);  // extra_bit_slice
+                predictors.ResetDc();
+                predictors.ResetVectors();
+                increment = 1;
+            }
+            mb.mquant = RcMquant(rc, macroblocks, number, bits.Bits());
+            mb.pattern = QuantiseMacroblock(picture, number, mb.mquant);
+            int type = mb.type & (kMbIntra | kMbForward | kMbBackward);
+            if (mb.pattern != 0 && !(type & kMbIntra)) type |= kMbPattern;
+            if (mb.pattern != 0 && mb.mquant != previousMquant) type |= kMbQuant;
+
+            // Every slice begins and ends with a coded macroblock.
+            const bool inside = column != 0 && column != picture.columns - 1;
+            if (mb.pattern == 0 && inside) {
+                if (picture.coding == PictureCoding::kPredicted && !(type & kMbForward)) {
+                    mb.type = type;
+                    predictors.ResetDc();
+                    predictors.ResetVectors();
+                    ++increment;
+                    continue;
+                }
+                const int directions = kMbForward | kMbBackward;
+                const bool sameAsBefore =
+                    (type & directions) == (macroblocks[number - 1].type & directions);
+                if (picture.coding == PictureCoding::kBidirectional && sameAsBefore &&
+                    (!(type & kMbForward) || SameVector(mb, predictors, kForward)) &&
+                    (!(type & kMbBackward) || SameVector(mb, predictors, kBackward))) {
+                    mb.type = type;
+                    ++increment;
+                    continue;
+                }
+            }
+            // A P macroblock that is not skipped says "no motion" with a zero vector.
+            if (picture.coding == PictureCoding::kPredicted && mb.pattern == 0 &&
+                !(type & kMbForward)) {
+                type |= kMbForward;
+            }
+            PutAddressIncrement(bits, increment);
+            increment = 1;
+            Put(bits, kCodes.macroblockType[typeIndex][type]);
+            if (type & kMbQuant) {
+                bits.Put(static_cast<uint32_t>(mb.mquant / 2), 5);
+                previousMquant = mb.mquant;
+            }
+            if (type & kMbForward) PutVectors(bits, mb, picture.limits, kForward, predictors);
+            if (type & kMbBackward) PutVectors(bits, mb, picture.limits, kBackward, predictors);
+            if (type & kMbPattern) Put(bits, kCodes.blockPattern[mb.pattern]);
+            for (int n = 0; n < kBlocksPerMacroblock; ++n) {
+                if (!(mb.pattern & (1 << (kBlocksPerMacroblock - 1 - n)))) continue;
+                const CoefficientBlock& block = blocks[number * kBlocksPerMacroblock + n];
+                if (type & kMbIntra) {
+                    PutIntraBlock(bits, block, n < 4 ? 0 : n - 3, predictors);
+                } else {
+                    PutInterBlock(bits, block);
+                }
+            }
+            if (!(type & kMbIntra)) predictors.ResetDc();
+            if ((type & kMbIntra) ||
+                (picture.coding == PictureCoding::kPredicted && !(type & kMbForward))) {
+                predictors.ResetVectors();
+            }
+            mb.type = type;
+        }
+    }
+    RcUpdatePicture(rc, static_cast<int>(macroblocks.size()), bits.Bits());
+}
+
+}  // namespace videoenc

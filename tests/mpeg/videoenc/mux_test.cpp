@@ -1,0 +1,219 @@
+// The multiplexer: its plan from the picture sizes, and system streams that ffmpeg reads with
+// picture and sound together.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "mpeg/videoenc/system_mux.h"
+#include "platform/system/file.h"
+#include "platform/system/text.h"
+#include "tests/mpeg/videoenc/encoder_support.h"
+#include "tests/support/command.h"
+
+namespace {
+
+ProgressAnswer GoOn(const ProgressRecord&, ProgressKind, int) {
+    return ProgressAnswer::kGoOn;
+}
+
+// `frames` + 1 words that share `bytes` evenly, with display offsets of zero.
+FrameSizeTable EvenSizes(int frames, int64_t bytes) {
+    FrameSizeTable sizes(frames + 1);
+    for (int i = 0; i <= frames; ++i) {
+        sizes[i] = static_cast<uint32_t>(bytes * (i + 1) / (frames + 1) - bytes * i / (frames + 1));
+    }
+    return sizes;
+}
+
+TEST(MuxPlan, SizesTheBuffersAndTheRateFromThePictures) {
+    const MuxPlan plan = PlanMux({25, 1, 250, 2, 192, 44100}, EvenSizes(250, 1'000'000), 400'000);
+    EXPECT_EQ(plan.packs, 20);
+    EXPECT_EQ(plan.videoPackets, 489);
+    EXPECT_EQ(plan.audioPackets, 196);
+    EXPECT_EQ(plan.estimatedTotal, 1'406'683);
+    EXPECT_EQ(plan.muxRate, 2814);
+    EXPECT_NEAR(plan.audioFrameTicks, 2351.02, 0.01);
+    EXPECT_NEAR(plan.audioFrameBytes, 626.94, 0.01);
+    EXPECT_DOUBLE_EQ(
+        PlanMux({30000, 1001, 10, 2, 192, 44100}, EvenSizes(10, 1000), 0).picturePeriod, 3003.0);
+    const MuxPlan one = PlanMux({25, 1, 1, 2, 192, 44100}, {1000, 2000}, 5000);
+    EXPECT_EQ(one.videoBufferSize, 0);
+    EXPECT_EQ(one.audioBufferSize, 0);
+    EXPECT_EQ(one.startDelay, 0);
+    // A large first picture needs a delay and a buffer for it.
+    FrameSizeTable bursty = EvenSizes(24, 24 * 4000);
+    bursty[1] += 40000;
+    for (int i = 5; i <= 24; ++i) bursty[i] -= 2000;
+    const MuxPlan burst = PlanMux({25, 1, 24, 2, 192, 44100}, bursty, 0);
+    EXPECT_GT(burst.startDelay, 3600 * 10);
+    EXPECT_GE(burst.videoBufferSize * 1024, 40000);
+}
+
+class SystemStreams : public testing::Test {
+  protected:
+    // A video stream of `frames` pictures and an MP2 stream of the same length.
+    void MakeStreams(int frames, const ClipSpec& base = {}) {
+        ClipSpec spec = base;
+        spec.frames = frames;
+        clip_ = EncodeClip(spec, video_, job_);
+        ASSERT_EQ(clip_.result, kOk);
+        Ffmpeg(Format("-f lavfi -i sine=f=440:r=44100:d=%g -ac 2 -c:a mp2 -b:a 192k -f mp2 %s",
+                      frames / 25.0, audio_.c_str()));
+    }
+
+    ResultCode Mux(int frames) {
+        return MpegSysMux(job_, output_, video_, audio_, {25, 1, frames, 2, 192, 44100},
+                          clip_.sizes, GoOn);
+    }
+
+    std::string Probe(const std::string& what) const {
+        std::string text = Ffprobe(what + " -of csv=p=0 " + output_);
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+
+    const TempDir dir_;
+    const std::string video_ = dir_ / "v.m1v";
+    const std::string audio_ = dir_ / "a.mp2";
+    const std::string output_ = dir_ / "out.mpg";
+    Job job_;
+    EncodedClip clip_;
+};
+
+TEST_F(SystemStreams, FfmpegReadsEveryPictureAndTheSoundStartsWithThePictures) {
+    for (const int frames : {1, 2, 3, 10, 11, 60}) {
+        MakeStreams(frames);
+        ASSERT_EQ(Mux(frames), kOk) << frames;
+        Ffmpeg("-xerror -err_detect explode -i " + output_ + " -f null -");
+        EXPECT_EQ(Probe("-count_frames -select_streams v:0 -show_entries stream=nb_read_frames"),
+                  std::to_string(frames));
+        const std::vector<std::string> starts =
+            SplitText(Probe("-show_entries stream=start_time"), '\n');
+        ASSERT_EQ(starts.size(), 2u);
+        EXPECT_EQ(starts[0], starts[1]) << frames;
+    }
+}
+
+TEST_F(SystemStreams, PacketsAreNeverEmptyAndStampsGoWithTheUnitsThatStartInThem) {
+    MakeStreams(40, {.width = 160, .height = 128, .content = Content::kNoise});
+    ASSERT_EQ(Mux(40), kOk);
+    const Bytes stream = ReadBytes(output_);
+    size_t packets = 0;
+    for (size_t at = 0; at + 6 < stream.size(); ++at) {
+        if (stream[at] != 0 || stream[at + 1] != 0 || stream[at + 2] != 1) continue;
+        const uint8_t id = stream[at + 3];
+        if (id != 0xC0 && id != 0xE0) continue;
+        const size_t length = size_t{stream[at + 4]} << 8 | stream[at + 5];
+        // The buffer fields, then two stamps, one, or the byte that says none.
+        const int stamps = stream[at + 8] >> 4;
+        const size_t overhead = 2 + (stamps == 0x3 ? 10 : stamps == 0x2 ? 5 : 1);
+        ASSERT_GT(length, overhead) << "empty packet at " << at;
+        ASSERT_LE(length - overhead, size_t{kMaxPayload});
+        ++packets;
+        at += 5 + length;
+    }
+    EXPECT_GT(packets, 10u);
+    // Every video packet with stamps has a presentation time no earlier than its decoding time.
+    for (const std::string& line :
+         SplitText(Probe("-select_streams v:0 -show_entries packet=pts,dts"), '\n')) {
+        const std::vector<std::string> fields = SplitText(line, ',');
+        if (fields.size() == 2 && fields[0] != "N/A" && fields[1] != "N/A") {
+            EXPECT_GE(std::stoll(fields[0]), std::stoll(fields[1])) << line;
+        }
+    }
+}
+
+TEST_F(SystemStreams, AMissingOrShortInputIsABadStructure) {
+    MakeStreams(10);
+    EXPECT_EQ(MpegSysMux(job_, output_, video_, dir_ / "none", {25, 1, 10, 2, 192, 44100},
+                         clip_.sizes, GoOn),
+              kMsgBadStructure);
+    FrameSizeTable longer = clip_.sizes;
+    longer[3] += 100;
+    EXPECT_EQ(MpegSysMux(job_, output_, video_, audio_, {25, 1, 10, 2, 192, 44100}, longer, GoOn),
+              kMsgBadStructure);
+}
+
+TEST_F(SystemStreams, WithoutAudioBytesEveryPacketIsVideo) {
+    MakeStreams(12);
+    WriteBytes(audio_, {});
+    ASSERT_EQ(Mux(12), kOk);
+    Ffmpeg("-xerror -err_detect explode -i " + output_ + " -f null -");
+    EXPECT_EQ(Probe("-count_frames -select_streams v:0 -show_entries stream=nb_read_frames"), "12");
+    const Bytes stream = ReadBytes(output_);
+    // The system header still announces the audio stream.
+    const Bytes header{0, 0, 1, 0xBB};
+    EXPECT_NE(std::search(stream.begin(), stream.end(), header.begin(), header.end()),
+              stream.end());
+    const Bytes audioPacket{0, 0, 1, 0xC0};
+    const auto systemHeader =
+        std::search(stream.begin(), stream.end(), header.begin(), header.end());
+    EXPECT_EQ(std::search(systemHeader + 18, stream.end(), audioPacket.begin(), audioPacket.end()),
+              stream.end());
+}
+
+TEST_F(SystemStreams, AStopStillEndsTheStream) {
+    MakeStreams(30);
+    const auto stop = [](const ProgressRecord&, ProgressKind kind, int permille) {
+        EXPECT_EQ(kind, ProgressKind::kInterleaving);
+        return permille >= 500 ? ProgressAnswer::kStop : ProgressAnswer::kGoOn;
+    };
+    EXPECT_EQ(
+        MpegSysMux(job_, output_, video_, audio_, {25, 1, 30, 2, 192, 44100}, clip_.sizes, stop),
+        kStopped);
+    const Bytes stream = ReadBytes(output_);
+    ASSERT_GE(stream.size(), 5u);
+    EXPECT_EQ((Bytes{stream.end() - 5, stream.end()}), (Bytes{0, 0, 1, 0xB9, 0}));
+}
+
+// The times at which a stream's samples first pass half scale after each of `near` seconds.
+std::vector<double> Onsets(const std::string& raw, size_t sampleBytes, double rate, double start,
+                           const std::vector<double>& near) {
+    std::vector<double> onsets;
+    for (const double from : near) {
+        for (auto i = static_cast<size_t>(from * rate); (i + 1) * sampleBytes <= raw.size(); ++i) {
+            const auto* sample = reinterpret_cast<const uint8_t*>(raw.data()) + i * sampleBytes;
+            const int value = sampleBytes == 2 ? static_cast<int16_t>(sample[0] | sample[1] << 8)
+                                               : sample[0] * 128;
+            if (std::abs(value) > 16384) {
+                onsets.push_back(start + static_cast<double>(i) / rate);
+                break;
+            }
+        }
+    }
+    return onsets;
+}
+
+TEST_F(SystemStreams, AFlashAndAClickStayTogetherAtTheStartAndAfterTenMinutes) {
+    constexpr int kFrames = 15020;
+    ClipSpec spec{kFrames, 32, 32, 2, Content::kFlashes, 200'000};
+    clip_ = EncodeClip(spec, video_, job_);
+    ASSERT_EQ(clip_.result, kOk);
+    Ffmpeg(
+        Format("-f lavfi -i aevalsrc='0.9*between(mod(t\\,600)\\,0.4\\,0.402)':s=44100:d=%g "
+               "-c:a mp2 -b:a 128k -f mp2 %s",
+               kFrames / 25.0, audio_.c_str()));
+    ASSERT_EQ(MpegSysMux(job_, output_, video_, audio_, {25, 1, kFrames, 2, 128, 44100},
+                         clip_.sizes, GoOn),
+              kOk);
+    const std::vector<std::string> starts =
+        SplitText(Probe("-show_entries stream=start_time"), '\n');
+    ASSERT_EQ(starts.size(), 2u);
+    const std::string pictures =
+        Ffmpeg("-i " + output_ +
+               " -map 0:v -vf setpts=N/(25*TB) -fps_mode passthrough -f rawvideo -pix_fmt gray -");
+    const std::string sound = Ffmpeg("-i " + output_ + " -map 0:a -ac 1 -f s16le -");
+    // Pictures come in display order, 1024 bytes each; ffmpeg guesses the times of those without
+    // a stamp of their own, so they are counted instead. Take the first byte of each.
+    std::string firstBytes;
+    for (size_t at = 0; at < pictures.size(); at += 1024) firstBytes += pictures[at];
+    const std::vector<double> flashes =
+        Onsets(firstBytes, 1, 25, std::stod(starts[0]), {0.0, 600.0});
+    const std::vector<double> clicks = Onsets(sound, 2, 44100, std::stod(starts[1]), {0.0, 600.0});
+    ASSERT_EQ(flashes.size(), 2u);
+    ASSERT_EQ(clicks.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_LE(std::abs(flashes[i] - clicks[i]), 1 / 25.0) << i;
+}
+
+}  // namespace

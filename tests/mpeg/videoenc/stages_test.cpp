@@ -1,0 +1,345 @@
+// The coding stages on their own: kernels and their twins, picture order, syntax fields, rate
+// control's start, colour conversion, quantisation, and how the encoder stops.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <random>
+
+#include "mpeg/videoenc/bit_writer.h"
+#include "mpeg/videoenc/kernels.h"
+#include "mpeg/videoenc/rate_control.h"
+#include "mpeg/videoenc/source_frames.h"
+#include "mpeg/videoenc/syntax.h"
+#include "mpeg/videoenc/transform.h"
+#include "tests/mpeg/videoenc/encoder_support.h"
+
+namespace {
+
+using namespace videoenc;
+
+// What `write` puts out, as a text of 0s and 1s, without the alignment that closes it.
+template <typename Write>
+std::string BitsWritten(const Write& write) {
+    const TempDir dir;
+    BitWriter bits;
+    EXPECT_TRUE(bits.Create(dir / "bits"));
+    write(bits);
+    const int64_t count = bits.Bits();
+    EXPECT_TRUE(bits.Close());
+    std::string text;
+    const Bytes bytes = ReadBytes(dir / "bits");
+    for (int64_t i = 0; i < count; ++i) text += (bytes[i / 8] >> (7 - i % 8) & 1) ? '1' : '0';
+    return text;
+}
+
+TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
+    const Kernels* fast = Avx2Kernels();
+    if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
+    const Kernels& plain = PlainKernels();
+    constexpr int kStride = 48;
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<uint8_t> a(kStride * 20), b(kStride * 20), c(kStride * 20);
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (round < 3) {  // all 0, all 255, and a checkerboard of both
+                a[i] = round == 0 ? 0 : round == 1 ? 255 : (i % 2) * 255;
+                b[i] = static_cast<uint8_t>(255 - a[i]);
+                c[i] = a[i];
+            } else {
+                a[i] = static_cast<uint8_t>(random());
+                b[i] = static_cast<uint8_t>(random());
+                c[i] = static_cast<uint8_t>(random());
+            }
+        }
+        for (int half = 0; half < 4; ++half) {
+            const RefPoint ref{a.data() + 1, half & 1, half >> 1};
+            const RefPoint other{c.data() + 2, half >> 1, half & 1};
+            const int limit = round % 2 ? 65536 : 2000;
+            // Beyond the limit only "not below it" is promised.
+            ASSERT_EQ(std::min(fast->sad(ref, b.data(), kStride, limit), limit),
+                      std::min(plain.sad(ref, b.data(), kStride, limit), limit));
+            ASSERT_EQ(fast->sad(ref, b.data(), kStride, 65536),
+                      plain.sad(ref, b.data(), kStride, 65536));
+            ASSERT_EQ(fast->sse(ref, b.data(), kStride), plain.sse(ref, b.data(), kStride));
+            ASSERT_EQ(fast->bidirSse(ref, other, b.data(), kStride),
+                      plain.bidirSse(ref, other, b.data(), kStride));
+        }
+        std::array<int16_t, 64> residual{};
+        for (size_t i = 0; i < 64; ++i) {
+            residual[i] = round < 3 ? static_cast<int16_t>(round == 2 ? (i % 2 ? 255 : -255)
+                                                                      : (round ? 255 : -255))
+                                    : static_cast<int16_t>(static_cast<int>(random() % 511) - 255);
+        }
+        std::array<int16_t, 64> slow = residual;
+        fast->fdct(residual.data());
+        plain.fdct(slow.data());
+        ASSERT_EQ(residual, slow);
+
+        // Coefficients as a picture can give them, whose energy is at most that of a residual
+        // of 255s: the transform of the residual above, a few large ones, or many moderate ones.
+        std::array<int16_t, 64> coefficients = residual;
+        if (round >= 3) {
+            coefficients.fill(0);
+            const bool sparse = round % 2 == 0;
+            for (int n = 0; n < (sparse ? 6 : 64); ++n) {
+                const int limit = sparse ? 800 : 256;
+                coefficients[sparse ? random() % 64 : n] =
+                    static_cast<int16_t>(static_cast<int>(random() % (2 * limit)) - limit);
+            }
+        }
+        std::array<int16_t, 64> inverse = coefficients;
+        fast->idct(coefficients.data());
+        plain.idct(inverse.data());
+        ASSERT_EQ(coefficients, inverse) << round;
+    }
+}
+
+TEST(Kernels, TheVectorSpiralSearchFindsWhatThePlainOneFinds) {
+    const Kernels* fast = Avx2Kernels();
+    if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
+    constexpr int kSide = 64;
+    std::mt19937 random(3);
+    std::vector<Offset> spiral;
+    for (int l = 1; l <= 11; ++l) {
+        for (int dy = -l; dy <= l; ++dy) {
+            for (int dx = -l; dx <= l; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) == l) spiral.push_back({dx, dy});
+            }
+        }
+    }
+    for (int round = 0; round < 100; ++round) {
+        Bytes reference(kSide * kSide), current(kSide * kSide);
+        for (size_t i = 0; i < reference.size(); ++i) {
+            // Flat pictures make ties everywhere; noisy ones make the limit bite.
+            reference[i] = round < 2 ? static_cast<uint8_t>(255 * round)
+                                     : static_cast<uint8_t>(random() % 8 * 32);
+            current[i] = round < 2 ? 255 : static_cast<uint8_t>(random() % 8 * 32);
+        }
+        const int x = 16 * static_cast<int>(random() % 4);
+        const int y = 16 * static_cast<int>(random() % 4);
+        const SearchWindow window{std::max(x - 11, 0), std::min(x + 11, kSide - 16),
+                                  std::max(y - 7, 0), std::min(y + 7, kSide - 16)};
+        const uint8_t* block = current.data() + y * kSide + x;
+        const WholeBest a =
+            PlainKernels().spiralSearch(reference.data(), block, kSide, x, y, window, spiral.data(),
+                                        static_cast<int>(spiral.size()));
+        const WholeBest b = fast->spiralSearch(reference.data(), block, kSide, x, y, window,
+                                               spiral.data(), static_cast<int>(spiral.size()));
+        ASSERT_EQ(a.x, b.x);
+        ASSERT_EQ(a.y, b.y);
+        ASSERT_EQ(a.distance, b.distance);
+    }
+}
+
+TEST(Kernels, VectorRowsOfColourAndDecimationAgreeWithThePlainOnes) {
+    const Kernels* fast = Avx2Kernels();
+    if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
+    const Kernels& plain = PlainKernels();
+    std::mt19937 random(11);
+    for (int width = 2; width <= 90; width += 2) {
+        for (int kind = 0; kind < 4; ++kind) {
+            Bytes bgr(3 * width);
+            for (size_t i = 0; i < bgr.size(); ++i) {
+                bgr[i] = kind == 0   ? 0
+                         : kind == 1 ? 255
+                         : kind == 2 ? static_cast<uint8_t>((i / 3) % 2 * 255)
+                                     : static_cast<uint8_t>(random());
+            }
+            Bytes planes[2][3];
+            for (int form = 0; form < 2; ++form) {
+                for (Bytes& plane : planes[form]) plane.assign(width, 0);
+                (form ? fast : &plain)
+                    ->convertRow(bgr.data(), width, planes[form][0].data(), planes[form][1].data(),
+                                 planes[form][2].data());
+            }
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(planes[0][c], planes[1][c]) << width;
+            Bytes halves[2] = {Bytes(width / 2), Bytes(width / 2)};
+            plain.decimateRow(bgr.data(), width, halves[0].data());
+            fast->decimateRow(bgr.data(), width, halves[1].data());
+            ASSERT_EQ(halves[0], halves[1]) << width << " " << kind;
+        }
+    }
+}
+
+TEST(Transform, ExampleValuesOfQuantisationAndTheTransform) {
+    CoefficientBlock block{};
+    block.fill(255 - 128);
+    FastestKernels().fdct(block.data());
+    EXPECT_EQ(block[0], 127 * 8);
+    QuantIntra(block, 8);
+    EXPECT_EQ(block[0], 127);
+
+    for (const auto& [q, expected] : {std::pair{2, 3}, std::pair{4, 5}}) {
+        CoefficientBlock inter{};
+        inter[5] = 1;
+        DequantInter(inter, q);
+        EXPECT_EQ(inter[5], expected) << q;
+    }
+    CoefficientBlock big{};
+    big[63] = 255;
+    big[62] = -255;
+    DequantIntra(big, 62);
+    EXPECT_EQ(big[63], 2047);
+    EXPECT_EQ(big[62], -2048);
+
+    CoefficientBlock dcOnly{};
+    dcOnly[0] = 8 * 10;
+    Idct(dcOnly);
+    for (const int16_t sample : dcOnly) ASSERT_EQ(sample, 10);
+}
+
+TEST(PictureOrder, ReferencePicturesComeFirstAndTheEndStaysInOrder) {
+    const struct {
+        int frames;
+        std::vector<int> order;
+    } cases[] = {
+        {1, {0}},
+        {3, {0, 2, 1}},
+        {5, {0, 3, 1, 2, 4}},
+        {8, {0, 3, 1, 2, 6, 4, 5, 7}},
+        {11, {0, 3, 1, 2, 6, 4, 5, 9, 7, 8, 10}},
+        {14, {0, 3, 1, 2, 6, 4, 5, 9, 7, 8, 12, 10, 11, 13}},
+    };
+    for (const auto& c : cases) {
+        const TempDir dir;
+        Job job;
+        const EncodedClip clip =
+            EncodeClip({c.frames, 32, 32, 2, Content::kMoving}, dir / "out.m1v", job);
+        ASSERT_EQ(clip.result, kOk);
+        EXPECT_EQ(clip.fetched, c.order) << c.frames;
+        ASSERT_EQ(clip.sizes.size(), c.order.size() + 1);
+        for (size_t i = 0; i < c.order.size(); ++i) {
+            EXPECT_EQ(DisplayOffset(clip.sizes[i]), c.order[i] - static_cast<int>(i)) << i;
+        }
+        EXPECT_EQ(DisplayOffset(clip.sizes.back()), c.order.back() - c.frames);
+    }
+}
+
+TEST(Syntax, TimeCodesAndTheBitRateField) {
+    // 0 h, 1 min, 0 s, 0 pictures.
+    EXPECT_EQ(videoenc::TimeCode(1500, 25.0), 1u << 13 | 1u << 12);
+    // 1 s, 0 pictures, and the drop-frame flag.
+    EXPECT_EQ(videoenc::TimeCode(30, 29.97), 1u << 24 | 1u << 12 | 1u << 6);
+    for (const auto& [rate, field] :
+         {std::pair{1'228'800.0, 3072u}, std::pair{1'000'001.0, 2501u}}) {
+        const std::string header = BitsWritten([&](BitWriter& bits) {
+            PutSeqHeader(bits, {32, 32, 3, rate});
+        });
+        EXPECT_EQ(std::stoul(header.substr(32 + 32, 18), nullptr, 2), field);
+    }
+}
+
+TEST(Syntax, EscapesOfAddressesAndLevels) {
+    const std::string escape = "00000001000";
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutAddressIncrement(b, 34); }), escape + "1");
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutAddressIncrement(b, 66); }),
+              escape + "00000011000");
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutAddressIncrement(b, 67); }), escape + escape + "1");
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutAc(b, 3, 128, false); }),
+              "000001"
+              "000011"
+              "00000000"
+              "10000000");
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutAc(b, 3, -128, false); }),
+              "000001"
+              "000011"
+              "10000000"
+              "10000000");
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutAc(b, 0, 127, false); }),
+              "000001"
+              "000000"
+              "01111111");
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutAc(b, 40, 1, false); }),
+              "000001"
+              "101000"
+              "00000001");
+    // Only a first coefficient of a non-intra block has the short code for 1.
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutAc(b, 0, -1, true); }), "11");
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutAc(b, 0, -1, false); }), "111");
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutDc(b, -3, 0); }),
+              "01"
+              "00");
+    EXPECT_EQ(BitsWritten([](BitWriter& b) { PutMotionValue(b, -3, 2); }),
+              "0011"
+              "0");
+}
+
+TEST(RateControl, StartValuesAndTheFirstDelay) {
+    RateControl rc = RcInitSeq(1'228'800, 25);
+    EXPECT_EQ(rc.reaction, 98304);
+    EXPECT_EQ(rc.complexity[1], 1709635);
+    EXPECT_EQ(rc.complexity[2], 641113);
+    EXPECT_EQ(rc.complexity[3], 448779);
+    EXPECT_EQ(rc.fullness[1], 31711);
+    EXPECT_EQ(rc.fullness[3], 44395);
+    RcInitGop(rc, 3, 6);
+    EXPECT_EQ(rc.groupBitsLeft, 491520);
+    Plane flat;
+    flat.Allocate(16, 16);
+    std::vector<Macroblock> macroblocks(1);
+    RcInitPicture(rc, PictureCoding::kIntra, flat, macroblocks, 1, 0);
+    EXPECT_EQ(RcStartMb(rc), 20);
+    EXPECT_EQ(VbvDelay(rc, PictureCoding::kIntra, 192), 20985);
+    RcInitPicture(rc, PictureCoding::kBidirectional, flat, macroblocks, 1, 0);
+    EXPECT_GE(rc.target, 6144);
+}
+
+TEST(SourceFrames, WhiteAndBlackAndTheRepeatedBorder) {
+    for (const auto& [value, luma] : {std::pair{255, 234}, std::pair{0, 16}}) {
+        BITMAPINFOHEADER header{};
+        header.biWidth = 20;
+        header.biHeight = 120;
+        Bytes pixels(60 * 120, static_cast<uint8_t>(value));
+        Frame picture;
+        picture.Allocate(32, 128);
+        ChromaWork work;
+        ConvertFrame(header, pixels.data(), 20, 120, picture, work);
+        for (const uint8_t sample : picture.y.samples) ASSERT_EQ(sample, luma);
+        for (const uint8_t sample : picture.cb.samples) ASSERT_EQ(sample, 128);
+        for (const uint8_t sample : picture.cr.samples) ASSERT_EQ(sample, 128);
+    }
+}
+
+TEST(Encoder, StopsBeforeAPictureAndEndsWithTheFetchOrWriteFailure) {
+    const TempDir dir;
+    {
+        Job job;
+        job.hooks.pumpMessages = [&job] { job.flags.bEscRequest = true; };
+        EXPECT_EQ(EncodeClip({10}, dir / "esc.m1v", job).result, kStopped);
+        // The sequence header alone.
+        EXPECT_EQ(ReadBytes(dir / "esc.m1v").size(), 12u);
+    }
+    {
+        Job job;
+        int asked = 0;
+        job.hooks.pumpMessages = [&job] { job.flags.bEscRequest = true; };
+        job.hooks.confirmAbort = [&asked] { return ++asked > 3; };
+        EXPECT_EQ(EncodeClip({10}, dir / "later.m1v", job).result, kStopped);
+        EXPECT_EQ(asked, 4);
+    }
+    {
+        // A disk that fills: the file may grow to 20000 bytes.
+        Job job;
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 20000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const ResultCode result =
+            EncodeClip({30, 64, 48, 2, Content::kNoise}, dir / "full.m1v", job).result;
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, handler);
+        EXPECT_EQ(result, kMsgDiskFull);
+        EXPECT_TRUE(job.flags.bWriteFailed);
+    }
+    {
+        Job job;
+        ClipSpec spec;
+        spec.failAt = 4;
+        EXPECT_EQ(EncodeClip(spec, dir / "unread.m1v", job).result, kMsgAviDecodeFailed);
+    }
+}
+
+}  // namespace
