@@ -90,6 +90,15 @@ int LargestDifference(const Samples& a, const Samples& b) {
     return largest;
 }
 
+// The average luminance PSNR of a coded file against its source, as ffmpeg measures it.
+double LumaPsnr(const std::string& coded, const std::string& source) {
+    const CommandResult result =
+        RunCommand({"ffmpeg", "-nostdin", "-v", "info", "-i", coded, "-i", source, "-lavfi",
+                    "[0:v][1:v]psnr", "-f", "null", "-"});
+    const size_t at = result.errors.find("PSNR y:");
+    return at == std::string::npos ? 0 : std::stod(result.errors.substr(at + 7));
+}
+
 struct Row {
     std::string conversion;
     Measure ours;
@@ -151,7 +160,19 @@ int main() {
     const std::string ourAvi = dir / "ours.avi";
     const std::string theirAvi = dir / "ffmpeg.avi";
 
-    std::vector<Row> rows{{"WAV to MP2, 128 kbit/s"}, {"MP2 to WAV"}, {"MPEG to AVI, raw RGB"}};
+    // The same pictures and sound, uncompressed in an AVI.
+    const std::string avi = dir / "clip.avi";
+    Ffmpeg(
+        Format("-f lavfi -i testsrc2=s=%dx%d:r=25,trim=end_frame=500 -f lavfi -i "
+               "sine=f=440:r=44100:d=20 -ac 2 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le %s",
+               kVideoWidth, kVideoHeight, avi.c_str()));
+    const std::string ourMpeg = dir / "ours.mpg";
+    const std::string theirMpeg = dir / "ffmpeg.mpg";
+
+    std::vector<Row> rows{{"WAV to MP2, 128 kbit/s"},
+                          {"MP2 to WAV"},
+                          {"MPEG to AVI, raw RGB"},
+                          {"AVI to MPEG, 150 KB/s"}};
     rows[0].ours = Time({convert, "wav-to-mp2", wav, ourMp2, "2", "128"});
     rows[0].ffmpeg = Time(withFfmpeg({"-i", wav, "-c:a", "mp2", "-b:a", "128k", theirMp2}));
     rows[1].ours = Time({convert, "mp2-to-wav", theirMp2, ourWav});
@@ -161,6 +182,12 @@ int main() {
                          std::to_string(kVideoHeight)});
     rows[2].ffmpeg = Time(withFfmpeg(
         {"-i", mpeg, "-c:v", "rawvideo", "-pix_fmt", "bgr24", "-c:a", "pcm_s16le", theirAvi}));
+
+    rows[3].ours = Time({convert, "avi-to-mpeg", avi, ourMpeg, std::to_string(kVideoWidth),
+                         std::to_string(kVideoHeight)});
+    rows[3].ffmpeg =
+        Time(withFfmpeg({"-i", avi, "-c:v", "mpeg1video", "-b:v", "1036800", "-g", "12", "-bf", "2",
+                         "-c:a", "mp2", "-b:a", "192k", "-f", "mpeg", theirMpeg}));
 
     const Samples source = DecodeToSamples(wav);
     rows[0].quality =
@@ -177,6 +204,8 @@ int main() {
                              std::stod(Ffprobe("-count_frames -select_streams v -show_entries "
                                                "stream=nb_read_frames -of csv=p=0 " +
                                                theirAvi)));
+    rows[3].quality =
+        Format("Y PSNR %.2f dB, ffmpeg %.2f dB", LumaPsnr(ourMpeg, avi), LumaPsnr(theirMpeg, avi));
     Print(rows);
 
     const auto timed = [](auto&& work) {

@@ -4,11 +4,14 @@
 //   bench_convert wav-to-mp2 SOURCE OUTPUT LAYER KBITS
 //   bench_convert mp2-to-wav SOURCE OUTPUT
 //   bench_convert mpeg-to-avi SOURCE OUTPUT WIDTH HEIGHT    uncompressed pictures, 16-bit PCM
+//   bench_convert avi-to-mpeg SOURCE OUTPUT WIDTH HEIGHT    150 KB/s, layer II at 192 kbit/s
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "app/avi_job/avi_to_mpeg.h"
+#include "bridge32/clipio32.h"
 #include "mpeg/audio/audio_jobs.h"
 #include "mpeg/videodec/mpeg_to_avi.h"
 #include "platform/system/path.h"
@@ -23,7 +26,8 @@ int Usage() {
     std::fputs(
         "usage: bench_convert wav-to-mp2 SOURCE OUTPUT LAYER KBITS\n"
         "       bench_convert mp2-to-wav SOURCE OUTPUT\n"
-        "       bench_convert mpeg-to-avi SOURCE OUTPUT WIDTH HEIGHT\n",
+        "       bench_convert mpeg-to-avi SOURCE OUTPUT WIDTH HEIGHT\n"
+        "       bench_convert avi-to-mpeg SOURCE OUTPUT WIDTH HEIGHT\n",
         stderr);
     return 2;
 }
@@ -55,6 +59,18 @@ int main(int argc, char** argv) {
         options.dataRate = UINT16_MAX;
         options.audio.format = MakePcmFormat<WAVEFORMATEX>(44100, 16, 2);
         result = ConvertMPEGtoAVI(job, {.source = source, .destination = output}, GoOn);
+    } else if (kind == "avi-to-mpeg" && argc == 6) {
+        constexpr int kDataRate = 150;  // KB/s, picture and sound together
+        constexpr int kAudioBitRate = 192;
+        result = RAVIGetInfo(source.c_str(), &job.inputs.aviInfo);
+        if (result == kOk) {
+            job.inputs.outputDirectory = DirectoryOf(output);
+            job.inputs.aviOptions = {
+                0, kDataRate, 2, 0, kAudioBitRate, 2, std::atoi(argv[4]), std::atoi(argv[5])};
+            uint32_t bitRate = kDataRate * 1024 * 8 - kAudioBitRate * 1000;
+            AudioEncodeParams audio{2, 0, kAudioBitRate, 0};
+            result = ConvertAVItoMPEG(job, source, output, bitRate, audio, GoOn);
+        }
     } else {
         return Usage();
     }
