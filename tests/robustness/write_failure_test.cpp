@@ -46,7 +46,8 @@ class FileSizeLimit {
     rlimit before_{};
 };
 
-// The write calls that this process has made so far.
+// The write calls that this process has made so far. The sanitizers' own probes of memory are
+// writes too, so with them the count wavers a little and the sweep below runs more limits.
 int64_t WriteCalls() {
     std::ifstream io("/proc/self/io");
     std::string key;
@@ -191,7 +192,8 @@ TEST_P(WriteFailure, OfAnyWriteIsReportedAndLeavesTheEarlierOutput) {
     const int64_t writes = Run();
     ASSERT_EQ(std::ranges::count(view_.status, "Conversion finished."), 1);
     ASSERT_EQ(view_.boxes, Lines{"Conversion complete."});
-    const int64_t size = static_cast<int64_t>(ReadBytes(Output()).size());
+    const Bytes complete = ReadBytes(Output());
+    const auto size = static_cast<int64_t>(complete.size());
 
     // Something that the job would never write.
     earlier_ = BytesOf("an earlier output, kept\n");
@@ -202,9 +204,10 @@ TEST_P(WriteFailure, OfAnyWriteIsReportedAndLeavesTheEarlierOutput) {
     std::printf("%s: %lld bytes in %lld write calls; %zu ways of failing\n", conversion.name,
                 static_cast<long long>(size), static_cast<long long>(writes), counts_.size());
 
-    // Once the limit is gone the job replaces the earlier output.
-    EXPECT_EQ(Run(), writes);
-    EXPECT_EQ(ReadBytes(Output()).size(), static_cast<size_t>(size));
+    // Once the limit is gone the job replaces the earlier output, as it did the first time.
+    Run();
+    EXPECT_EQ(std::ranges::count(view_.status, "Conversion finished."), 1);
+    EXPECT_TRUE(ReadBytes(Output()) == complete);
     EXPECT_EQ(outputs_.Names(), Lines{conversion.output});
 }
 
