@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "mpeg/audio/audio_jobs.h"
 #include "mpeg/videodec/frame_count.h"
 #include "mpeg/videodec/mpeg_to_avi.h"
+#include "platform/system/file.h"
 #include "platform/system/process.h"
 #include "platform/system/text.h"
 #include "tests/support/command.h"
@@ -152,8 +154,12 @@ class WriteFailure : public testing::TestWithParam<Conversion> {
         EXPECT_EQ(std::ranges::count(view_.status, "Failure to write " + Output()), 1) << context;
         EXPECT_EQ(std::ranges::count(view_.status, "Conversion finished."), 0) << context;
         EXPECT_EQ(std::ranges::count(view_.boxes, "Conversion complete."), 0) << context;
-        EXPECT_TRUE(ReadBytes(Output()) == earlier_) << context;
-        EXPECT_EQ(outputs_.Names(), Lines{GetParam().output}) << context;
+        if (earlier_) {
+            EXPECT_TRUE(ReadBytes(Output()) == *earlier_) << context;
+            EXPECT_EQ(outputs_.Names(), Lines{GetParam().output}) << context;
+        } else {
+            EXPECT_EQ(outputs_.Names(), Lines{}) << context;
+        }
         EXPECT_EQ(sources_.Names(), Lines{GetParam().source}) << context;
         EXPECT_EQ(logs_.Names(), Lines{"clipconv.log"}) << context;
         return writes;
@@ -165,7 +171,7 @@ class WriteFailure : public testing::TestWithParam<Conversion> {
         if (lowWrites == highWrites || high - low <= 1 || HasFailure()) return;
         const int64_t middle = low + (high - low) / 2;
         const int64_t middleWrites = RunFailing(middle);
-        counts_.insert(middleWrites);
+        if (counts_.insert(middleWrites).second) limits_.push_back(middle);
         Sweep(low, lowWrites, middle, middleWrites);
         Sweep(middle, middleWrites, high, highWrites);
     }
@@ -177,11 +183,14 @@ class WriteFailure : public testing::TestWithParam<Conversion> {
     const TempDir logs_;
     BatchView view_;
     AppState app_;
-    Bytes earlier_;
+    // Of the same name as the output, when there is one.
+    std::optional<Bytes> earlier_;
     std::set<int64_t> counts_;
+    // One for each count of writes.
+    std::vector<int64_t> limits_ = {0};
 };
 
-TEST_P(WriteFailure, OfAnyWriteIsReportedAndLeavesTheEarlierOutput) {
+TEST_P(WriteFailure, OfAnyWriteIsReportedAndLeavesTheEarlierOutputOrNone) {
     const Conversion& conversion = GetParam();
     const std::string source = sources_ / conversion.source;
     Ffmpeg(std::string(conversion.ffmpeg) + " \"" + source + "\"");
@@ -197,7 +206,7 @@ TEST_P(WriteFailure, OfAnyWriteIsReportedAndLeavesTheEarlierOutput) {
 
     // Something that the job would never write.
     earlier_ = BytesOf("an earlier output, kept\n");
-    WriteBytes(Output(), earlier_);
+    WriteBytes(Output(), *earlier_);
     const int64_t noneWritten = RunFailing(0);
     counts_.insert(noneWritten);
     Sweep(0, noneWritten, size, writes);
@@ -209,6 +218,13 @@ TEST_P(WriteFailure, OfAnyWriteIsReportedAndLeavesTheEarlierOutput) {
     EXPECT_EQ(std::ranges::count(view_.status, "Conversion finished."), 1);
     EXPECT_TRUE(ReadBytes(Output()) == complete);
     EXPECT_EQ(outputs_.Names(), Lines{conversion.output});
+
+    // Without an earlier output each way of failing leaves no output at all.
+    earlier_.reset();
+    for (const int64_t limit : limits_) {
+        DeleteFile(Output());
+        RunFailing(limit);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversions, WriteFailure, testing::ValuesIn(kConversions),
