@@ -87,6 +87,7 @@ class BatchView : public AppView {
     Lines boxes;
 };
 
+// The program's own conversions; AVI to MPEG comes with its converter and convertToPcm.
 Converters RealConverters() {
     Converters converters;
     converters.wavToMp2 = wav_to_mpa_encode;
