@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kMpegIntegerFields = 17;
-constexpr int kAviFields = 8;
 constexpr int kWavFields = 3;
 constexpr int32_t kFpsScale = 1000;
 

@@ -1,0 +1,116 @@
+// A conversion killed in the middle of its job, as a whole process: the earlier output of the
+// same name stays byte for byte, and the next run replaces it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/system/file.h"
+#include "tests/support/command.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Written by the job before it is killed: well into it, well before its end.
+constexpr int64_t kKillAfterBytes = 256 << 10;
+constexpr auto kPatience = std::chrono::seconds(120);
+
+struct KilledJob {
+    const char* name;
+    const char* source;
+    const char* output;
+    const char* ffmpeg;                  // makes the source, less its path
+    std::vector<std::string> arguments;  // of bench_convert after the two paths
+};
+
+const KilledJob kJobs[] = {
+    {"WavToMp2",
+     "music.wav",
+     "music.mp2",
+     "-f lavfi -i sine=frequency=440:duration=120 -ar 44100 -ac 2 -c:a pcm_s16le",
+     {"2", "192"}},
+    {"Mp2ToWav",
+     "music.mp2",
+     "music.wav",
+     "-f lavfi -i sine=frequency=440:duration=120 -ar 44100 -ac 2 -c:a mp2 -b:a 192k -f mp2",
+     {}},
+    {"MpegToAvi",
+     "clip.mpg",
+     "clip.avi",
+     "-f lavfi -i testsrc=size=160x120:rate=25:duration=20 -f lavfi -i sine=frequency=440 "
+     "-shortest -c:v mpeg1video -c:a mp2 -f mpeg",
+     {"160", "120"}},
+};
+
+const char* Kind(const KilledJob& job) {
+    if (std::string_view(job.name) == "WavToMp2") return "wav-to-mp2";
+    if (std::string_view(job.name) == "Mp2ToWav") return "mp2-to-wav";
+    return "mpeg-to-avi";
+}
+
+// What the directory holds besides the named file.
+int64_t BytesBesides(const std::string& directory, const std::string& name) {
+    int64_t bytes = 0;
+    for (const DirectoryEntry& entry :
+         ListDirectory(directory).value_or(std::vector<DirectoryEntry>())) {
+        if (entry.name != name) bytes += entry.status.size;
+    }
+    return bytes;
+}
+
+class Killed : public testing::TestWithParam<KilledJob> {};
+
+TEST_P(Killed, ConversionLeavesTheEarlierOutput) {
+    const KilledJob& job = GetParam();
+    const TempDir dir;
+    const std::string source = dir / job.source;
+    const std::string output = dir / job.output;
+    Ffmpeg(std::string(job.ffmpeg) + " " + source);
+    const Bytes earlier = {'k', 'e', 'e', 'p', '\n'};
+    WriteBytes(output, earlier);
+
+    std::vector<std::string> arguments = {std::string(MOXAN_BUILD_DIR) + "/bin/bench_convert",
+                                          Kind(job), source, output};
+    arguments.insert(arguments.end(), job.arguments.begin(), job.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    int status = 0;
+    bool ended = false;
+    while (BytesBesides(dir.Path(), job.source) < kKillAfterBytes &&
+           std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the job ended before it was killed, with status " << status;
+    EXPECT_TRUE(ReadBytes(output) == earlier);
+
+    // What the killed job left does not stand in the next one's way.
+    const CommandResult again = RunCommand(arguments);
+    ASSERT_EQ(again.status, 0) << again.errors;
+    EXPECT_GT(ReadBytes(output).size(), earlier.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, Killed, testing::ValuesIn(kJobs),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
