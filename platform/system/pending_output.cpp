@@ -31,9 +31,10 @@ std::string BackupFileName(const std::string& target) {
     }
 }
 
+// Always under the working name, so that a job killed on the way leaves no half file under the name
+// of a finished one.
 PendingOutput::PendingOutput(std::string target)
-    : target_(std::move(target)),
-      workingPath_(PathExists(target_) ? BackupFileName(target_) : target_) {}
+    : target_(std::move(target)), workingPath_(BackupFileName(target_)) {}
 
 PendingOutput::~PendingOutput() {
     if (!committed_) DeleteFile(workingPath_);

@@ -8,8 +8,8 @@
 // The target's name with the extension "@#$", or with the first free one of "@$$", "@%$" and so on.
 std::string BackupFileName(const std::string& target);
 
-// An output in the making. While the target exists it is written under the backup name. Unless it
-// is committed, what was written is deleted and the target stays as it was.
+// An output in the making, written under the backup name until it is complete. Unless it is
+// committed, what was written is deleted and the target stays as it was.
 class PendingOutput {
   public:
     explicit PendingOutput(std::string target);

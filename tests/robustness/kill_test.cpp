@@ -61,25 +61,13 @@ int64_t BytesBesides(const std::string& directory, const std::string& name) {
     return bytes;
 }
 
-class Killed : public testing::TestWithParam<KilledJob> {};
-
-TEST_P(Killed, ConversionLeavesTheEarlierOutput) {
-    const KilledJob& job = GetParam();
-    const TempDir dir;
-    const std::string source = dir / job.source;
-    const std::string output = dir / job.output;
-    Ffmpeg(std::string(job.ffmpeg) + " " + source);
-    const Bytes earlier = {'k', 'e', 'e', 'p', '\n'};
-    WriteBytes(output, earlier);
-
-    std::vector<std::string> arguments = {std::string(MOXAN_BUILD_DIR) + "/bin/bench_convert",
-                                          Kind(job), source, output};
-    arguments.insert(arguments.end(), job.arguments.begin(), job.arguments.end());
+// Starts the job and kills it once it has written so much; false when it ended before that.
+bool RunAndKill(std::vector<std::string> arguments, const TempDir& dir, const KilledJob& job) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return false;
     if (child == 0) {
         execv(argv[0], argv.data());
         _exit(127);
@@ -87,24 +75,38 @@ TEST_P(Killed, ConversionLeavesTheEarlierOutput) {
 
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     int status = 0;
-    bool ended = false;
     while (BytesBesides(dir.Path(), job.source) < kKillAfterBytes &&
            std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            ended = true;
-            break;
-        }
+        if (waitpid(child, &status, WNOHANG) == child) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    if (!ended) {
-        kill(child, SIGKILL);
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-    }
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the job ended before it was killed, with status " << status;
+    kill(child, SIGKILL);
+    return waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGKILL;
+}
+
+class Killed : public testing::TestWithParam<KilledJob> {};
+
+TEST_P(Killed, ConversionLeavesTheEarlierOutputOrNone) {
+    const KilledJob& job = GetParam();
+    const TempDir dir;
+    const std::string source = dir / job.source;
+    const std::string output = dir / job.output;
+    Ffmpeg(std::string(job.ffmpeg) + " " + source);
+    std::vector<std::string> arguments = {std::string(MOXAN_BUILD_DIR) + "/bin/bench_convert",
+                                          Kind(job), source, output};
+    arguments.insert(arguments.end(), job.arguments.begin(), job.arguments.end());
+
+    // A half output never stands under the name of a finished one.
+    ASSERT_TRUE(RunAndKill(arguments, dir, job)) << "the job ended before it was killed";
+    EXPECT_FALSE(PathExists(output));
+
+    const Bytes earlier = {'k', 'e', 'e', 'p', '\n'};
+    WriteBytes(output, earlier);
+    ASSERT_TRUE(RunAndKill(arguments, dir, job)) << "the job ended before it was killed";
     EXPECT_TRUE(ReadBytes(output) == earlier);
 
-    // What the killed job left does not stand in the next one's way.
+    // What the killed jobs left does not stand in the next one's way.
     const CommandResult again = RunCommand(arguments);
     ASSERT_EQ(again.status, 0) << again.errors;
     EXPECT_GT(ReadBytes(output).size(), earlier.size());
