@@ -124,7 +124,7 @@ Cursor& CurrentCursor() {
 
 Cursor SetCursor(const Cursor& cursor) {
     Cursor former = std::exchange(CurrentCursor(), cursor);
-    if (!HasApplication()) return former;
+    EnsureApplication();
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     if (cursor.shape == Cursor::Shape::kWait) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

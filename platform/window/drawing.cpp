@@ -303,6 +303,7 @@ void Ellipse(HDC dc, const RECT& bounds, Pen outline, std::optional<COLORREF> fi
 void DrawText(HDC dc, std::string_view text, const RECT& rect, uint32_t format) {
     const auto record = Drawable(dc);
     if (!record) return;
+    EnsureApplication();  // for the fonts
     QPainter painter(&record->target->image);
     ApplyClip(painter, *record);
     painter.setFont(ToQFont(record->font));
@@ -329,6 +330,7 @@ void TabbedTextOut(HDC dc, std::string_view text, const RECT& rect, std::span<co
 
 SIZE GetTextExtent(const Font& font, std::string_view text, uint32_t format, int width) {
     constexpr int kUnbounded = 1 << 20;
+    EnsureApplication();  // for the fonts
     const QFontMetrics metrics(ToQFont(font));
     const QRect bounds(0, 0, width > 0 ? width : kUnbounded, kUnbounded);
     const QRect used = metrics.boundingRect(bounds, QtTextFlags(format), ToQString(text));

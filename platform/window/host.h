@@ -58,8 +58,11 @@ struct WindowRecord {
     bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
 };
 
-// Creates the application on first use, with our style, palette and font.
+// Creates the application on first use, with our style, palette, font and input filter.
 void EnsureApplication();
+void InstallInputFilter();
+// Starts listening for second starts of the instances claimed before the application existed.
+void WatchInstanceClaims();
 bool HasApplication();
 
 std::shared_ptr<WindowRecord> FindWindowRecord(HWND window);

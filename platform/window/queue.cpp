@@ -212,7 +212,9 @@ class InputFilter : public QObject {
     }
 };
 
-void InstallFilter() {
+}  // namespace
+
+void InstallInputFilter() {
     State& state = Queue();
     if (state.filter || !HasApplication()) return;
     state.filter = new InputFilter;
@@ -221,9 +223,10 @@ void InstallFilter() {
     state.wake->setSingleShot(true);
 }
 
+namespace {
+
 void ProcessEvents() {
     if (!HasApplication()) return;
-    InstallFilter();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

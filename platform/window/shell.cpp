@@ -234,8 +234,13 @@ std::string LockName(std::string_view className) {
     return "instance-" + ToLower(className);
 }
 
+struct Claim {
+    std::string className;
+    std::unique_ptr<InstanceLock> lock;
+};
+
 struct Claims {
-    std::map<std::string, std::unique_ptr<InstanceLock>> locks;
+    std::map<std::string, Claim> locks;
     std::map<std::string, HWND> remote;
 };
 
@@ -251,6 +256,14 @@ HWND FindOwnWindow(std::string_view className) {
     return nullptr;
 }
 
+void Watch(const std::string& className, const InstanceLock& lock) {
+    auto* notifier = new QSocketNotifier(lock.Descriptor(), QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, [&lock, className] {
+        if (!lock.TakeKnocks()) return;
+        if (const HWND window = FindOwnWindow(className)) SetForegroundWindow(window);
+    });
+}
+
 }  // namespace
 
 bool ClaimInstance(std::string_view className) {
@@ -259,18 +272,16 @@ bool ClaimInstance(std::string_view className) {
     if (claims.locks.contains(name)) return true;
     auto lock = std::make_unique<InstanceLock>(name);
     if (lock->HeldByAnother()) return false;
-    if (lock->Descriptor() >= 0) {
-        EnsureApplication();
-        auto* notifier = new QSocketNotifier(lock->Descriptor(), QSocketNotifier::Read);
-        const std::string wanted(className);
-        const InstanceLock* held = lock.get();
-        QObject::connect(notifier, &QSocketNotifier::activated, [held, wanted] {
-            if (!held->TakeKnocks()) return;
-            if (const HWND window = FindOwnWindow(wanted)) SetForegroundWindow(window);
-        });
-    }
-    claims.locks.emplace(name, std::move(lock));
+    // Without an application yet, the knocks are heard from its start on.
+    if (lock->Descriptor() >= 0 && HasApplication()) Watch(std::string(className), *lock);
+    claims.locks.emplace(name, Claim{std::string(className), std::move(lock)});
     return true;
+}
+
+void WatchInstanceClaims() {
+    for (const auto& [name, claim] : ClaimTable().locks) {
+        if (claim.lock->Descriptor() >= 0) Watch(claim.className, *claim.lock);
+    }
 }
 
 HWND FindWindow(std::string_view className) {

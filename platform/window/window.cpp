@@ -91,7 +91,7 @@ class FrameWidget : public QWidget {
     HWND handle_;
 };
 
-// Offscreen windows have no stacking order to change.
+// Offscreen windows have no stacking order and no frame to hold to a size.
 bool CanRaise() {
     return QGuiApplication::platformName() != "offscreen";
 }
@@ -115,7 +115,9 @@ void ApplyTopLevelGeometry(WindowRecord& record, const RECT& rect) {
     const int caption = HasCaption(record.style) ? kCaptionHeight : 0;
     const QRect frame(rect.left, rect.top + caption, std::max(1, rect.Width()),
                       std::max(1, rect.Height() - caption));
-    if ((record.style & WS_THICKFRAME) == 0) record.frame->setFixedSize(frame.size());
+    if ((record.style & WS_THICKFRAME) == 0 && CanRaise()) {
+        record.frame->setFixedSize(frame.size());
+    }
     record.frame->setGeometry(frame);
     static_cast<FrameWidget*>(record.frame.data())->Arrange();
 }
@@ -208,6 +210,8 @@ void EnsureApplication() {
     QApplication::setFont(ToQFont(Font{}));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDoubleClickInterval(GetDoubleClickTime());
+    InstallInputFilter();
+    WatchInstanceClaims();
 }
 
 double ScreenPixelRatio() {

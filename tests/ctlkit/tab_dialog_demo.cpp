@@ -53,5 +53,6 @@ int main(int argc, char** argv) {
     }
     const int result = DialogBox(test_dialog::Layout(), nullptr, test_dialog::Procedure);
     std::printf("%s", test_dialog::LastState().c_str());
+    std::fflush(stdout);
     return result == IDCANCEL || result == IDOK ? 0 : 1;
 }

@@ -191,6 +191,21 @@ TEST(Queue, FiltersPickByWindowAndRangeAndPeekCanKeep) {
     DestroyWindow(b);
 }
 
+TEST(Queue, LongWorkPumpsUntilEscapeAndSwallowsIt) {
+    Pump pump;
+    const HWND window = pump.CreateRecorder("Work");
+    SetFocus(window);
+    PostMessage(window, WM_USER + 9);
+    EXPECT_FALSE(PumpMessagesUntilEscape());
+    EXPECT_TRUE(pump.Saw(window, WM_USER + 9));
+    QTest::keyClick(WidgetOf(window), Qt::Key_Escape);
+    PostMessage(window, WM_USER + 10);
+    EXPECT_TRUE(PumpMessagesUntilEscape());
+    EXPECT_FALSE(pump.Saw(window, WM_USER + 10));  // left for later
+    EXPECT_EQ(pump.Find(window, WM_KEYDOWN), std::nullopt);
+    DestroyWindow(window);
+}
+
 TEST(Queue, TimersRepeatAndEndWithTheirWindow) {
     Pump pump;
     const HWND window = pump.CreateRecorder("Timer");
@@ -417,6 +432,11 @@ TEST(Menus, SystemMenuItemsAppearInASlimBarAddedToTheHeight) {
     const auto command = pump.Find(frame, WM_SYSCOMMAND);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->wParam, 103u);
+    EXPECT_THAT(menu->actions().last()->text().toStdString(), testing::StartsWith("Close"));
+    SetFocus(frame);
+    QTest::keyClick(WidgetOf(frame), Qt::Key_Space, Qt::AltModifier);  // as the title bar's menu
+    pump.Run();
+    EXPECT_EQ(bar->activeAction(), bar->actions().at(0));
     DestroyWindow(frame);
 }
 
