@@ -131,6 +131,11 @@ bool LoadSharedObjects() {
     LoadSharedObjects();
 }
 
+// Library exit.
+[[gnu::destructor]] void Unload() {
+    UnregisterClass(kSpinButtonClass);
+}
+
 }  // namespace
 
 HINSTANCE Instance() {

@@ -29,7 +29,8 @@ class TabDialog {
         items_.push_back(item::Group(kTabPanelId, texts_[0].c_str(), {4, 4, panelWidth, 100}));
         for (int i = 0; i < tabs; ++i) {
             items_.push_back(item::Button(kTabButtonFirstId + i, texts_[1 + 2 * i].c_str(),
-                                          {0, 0, 10, 10}, BS_OWNERDRAW));
+                                          {0, 0, 10, 10}, BS_OWNERDRAW)
+                                 .Without(WS_TABSTOP));
         }
         for (int i = 0; i < tabs; ++i) {
             const int first = 100 * (i + 1) + 1;

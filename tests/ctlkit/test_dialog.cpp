@@ -14,11 +14,11 @@ constexpr uint32_t kSpinStyle = WS_CHILD | WS_VISIBLE | kSpinBesideEdit;
 constexpr DialogItem kItems[] = {
     item::Group(9999, "@6@6", {6, 6, 228, 138}),
     item::Button(9900, "@&General@101,107@14,26", {0, 0, 10, 10}, kTab),
-    item::Button(9901, "@&Audio@201,205@14,24", {0, 0, 10, 10}, kTab),
-    item::Button(9902, "@&Video@301,304@14,26", {0, 0, 10, 10}, kTab),
-    item::Button(9903, "@&Scroll@401,403@14,26", {0, 0, 10, 10}, kTab),
-    item::Button(9904, "@O&wner@501,502@14,24", {0, 0, 10, 10}, kTab),
-    item::Button(9905, "@No&tes@601,602@14,24", {0, 0, 10, 10}, kTab),
+    item::Button(9901, "@&Audio@201,205@14,24", {0, 0, 10, 10}, kTab).Without(WS_TABSTOP),
+    item::Button(9902, "@&Video@301,304@14,26", {0, 0, 10, 10}, kTab).Without(WS_TABSTOP),
+    item::Button(9903, "@&Scroll@401,403@14,26", {0, 0, 10, 10}, kTab).Without(WS_TABSTOP),
+    item::Button(9904, "@O&wner@501,502@14,24", {0, 0, 10, 10}, kTab).Without(WS_TABSTOP),
+    item::Button(9905, "@No&tes@601,602@14,24", {0, 0, 10, 10}, kTab).Without(WS_TABSTOP),
 
     item::Label(kIdNameLabel, "&Name:", {14, 26, 36, 11}),
     item::Edit(kIdName, {54, 26, 120, 11}),
