@@ -48,7 +48,9 @@ const char* TextParam(LPARAM lParam) {
     return lParam ? reinterpret_cast<const char*>(lParam) : "";
 }
 
-bool IsInput(UINT message) {
+// Alt with an arrow opens a drop-down list; Alt with anything else is for menus and mnemonics.
+bool IsInput(UINT message, WPARAM wParam) {
+    if (message == WM_SYSKEYDOWN) return wParam == VK_UP || wParam == VK_DOWN;
     return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_KEYDOWN ||
            message == WM_KEYUP || message == WM_CHAR;
 }
@@ -56,7 +58,7 @@ bool IsInput(UINT message) {
 // What every control whose widget is Qt's does with input, fonts and texts.
 LRESULT ControlDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                        bool takesFocus = true) {
-    if (IsInput(message)) {
+    if (IsInput(message, wParam)) {
         if (!IsWindowEnabled(window)) return 0;
         if (takesFocus && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
             SetFocus(window);

@@ -104,6 +104,11 @@ TEST(TestDialog, EveryControlWorksThroughRealInputOffscreen) {
         [&] { Click(Item(dialog, kIdCodec)); },  // opens the pop-up list
         [&] { Key(Qt::Key_Down); },
         [&] { Key(Qt::Key_Return); },
+        [&] { EXPECT_EQ(QApplication::activePopupWidget(), nullptr); },
+        [&] { Key(Qt::Key_Down, Qt::AltModifier); },  // opens it again
+        [&] { EXPECT_NE(QApplication::activePopupWidget(), nullptr); },
+        [&] { Key(Qt::Key_Escape); },  // closes it, and leaves the dialog open
+        [&] { EXPECT_TRUE(IsWindowVisible(dialog)); },
         [&] {
             auto* frames = static_cast<QListWidget*>(Item(dialog, kIdFrames));
             Click(frames->viewport(), frames->visualItemRect(frames->item(2)).center());
