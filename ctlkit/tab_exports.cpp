@@ -6,15 +6,7 @@
 namespace {
 
 TabEngine& Engine() {
-    static TabEngine engine({
-        .showsFirstPageAtSetUp = false,
-        .managesTabButtons = true,
-        .keepsHiddenControls = true,
-        .grayByItemState = true,
-        .removeBatchSize = 24,
-        .strings = ctlkit::Instance(),
-        .reportError = ctlkit::ReportCtlError,
-    });
+    static TabEngine engine(ControlLibraryFlavor(ctlkit::Instance(), ctlkit::ReportCtlError));
     return engine;
 }
 

@@ -27,6 +27,29 @@ struct TabFlavor {
     void (*reportError)(int textId, int module, int function, int site);
 };
 
+// The two builds: the control library's, which reports its failures in a box, and the main
+// program's own.
+constexpr TabFlavor ControlLibraryFlavor(HINSTANCE strings,
+                                         void (*reportError)(int, int, int, int)) {
+    return {.showsFirstPageAtSetUp = false,
+            .managesTabButtons = true,
+            .keepsHiddenControls = true,
+            .grayByItemState = true,
+            .removeBatchSize = 24,
+            .strings = strings,
+            .reportError = reportError};
+}
+
+constexpr TabFlavor MainProgramFlavor(HINSTANCE strings) {
+    return {.showsFirstPageAtSetUp = true,
+            .managesTabButtons = false,
+            .keepsHiddenControls = false,
+            .grayByItemState = false,
+            .removeBatchSize = 32,
+            .strings = strings,
+            .reportError = nullptr};
+}
+
 constexpr int kTabButtonFirstId = 9900;
 constexpr int kTabPanelId = 9999;
 constexpr int kTabScrollLeftId = 9998;

@@ -87,16 +87,6 @@ void ClickTab(HWND dialog, int index) {
     RunDialog(dialog);
 }
 
-const TabFlavor kMainFlavor{
-    .showsFirstPageAtSetUp = true,
-    .managesTabButtons = false,
-    .keepsHiddenControls = false,
-    .grayByItemState = false,
-    .removeBatchSize = 32,
-    .strings = nullptr,
-    .reportError = nullptr,
-};
-
 // --- Texts -------------------------------------------------------------------------------------
 
 TEST(TabText, PartsAreReadWithoutRunningPastTheText) {
@@ -245,7 +235,7 @@ TEST(TabEngine, ClicksAndMnemonicsSwitchPagesByMovingThem) {
 TEST(TabEngine, AControlHiddenByTheProgramStaysHiddenInOneFlavourOnly) {
     Pump pump;
     for (const bool ownBuild : {false, true}) {
-        TabEngine engine(kMainFlavor);
+        TabEngine engine(MainProgramFlavor(nullptr));
         TabDialog layout("@2@2", 2);
         const HWND dialog = layout.Open(ownBuild ? &engine : nullptr);
         RunDialog(dialog);
