@@ -83,6 +83,8 @@ std::string FromQString(const QString& text);
 void ResizePicture(WindowRecord& record);
 // Has the widget show its picture with the next frame.
 void SchedulePresent(HWND window);
+// Tells the pump that some window waits to be painted or shown, so that it looks.
+void MarkPaintPending();
 // Paints every invalid window now, then presents.
 void PaintNow();
 

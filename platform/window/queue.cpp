@@ -44,6 +44,8 @@ struct State {
     // WaitMessage waits for messages newer than the last look at the queue.
     uint64_t posted = 0;
     uint64_t seen = 0;
+    // Some window may wait to be painted or shown; clear once a frame finds none.
+    bool paintPending = false;
     int64_t lastFrame = -kFrameMilliseconds;
     std::function<bool()> idleHook;
     std::function<void()> beepHook;
@@ -237,6 +239,7 @@ bool Matches(const MSG& message, const MessageFilter& filter) {
 }
 
 bool SomethingToPaint() {
+    if (!Queue().paintPending) return false;
     for (const HWND window : AllWindows()) {
         const auto record = FindWindowRecord(window);
         if (record->presentPending || (record->invalid && IsWindowVisible(window))) return true;
@@ -245,7 +248,8 @@ bool SomethingToPaint() {
 }
 
 void PaintIfDue() {
-    if (GetTickCount() - Queue().lastFrame >= kFrameMilliseconds) PaintNow();
+    const State& state = Queue();
+    if (state.paintPending && GetTickCount() - state.lastFrame >= kFrameMilliseconds) PaintNow();
 }
 
 std::optional<Timer*> DueTimer(const MessageFilter& filter) {
@@ -334,11 +338,19 @@ QEvent* BuildInput(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, 
 // --- Painting ----------------------------------------------------------------------------------
 
 void SchedulePresent(HWND window) {
-    if (const auto record = FindWindowRecord(window)) record->presentPending = true;
+    if (const auto record = FindWindowRecord(window)) {
+        record->presentPending = true;
+        MarkPaintPending();
+    }
+}
+
+void MarkPaintPending() {
+    Queue().paintPending = true;
 }
 
 void PaintNow() {
     State& state = Queue();
+    state.paintPending = false;
     bool painted = false;
     for (const HWND window : AllWindows()) {
         const auto record = FindWindowRecord(window);

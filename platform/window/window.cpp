@@ -53,6 +53,7 @@ class HostWidget : public QWidget {
         if (!record || !record->picture) return;
         ResizePicture(*record);
         record->invalid = record->erase = true;
+        MarkPaintPending();
         const QSize size = event->size();
         SendMessage(handle_, WM_SIZE, 0, MAKELONG(size.width(), size.height()));
     }
@@ -365,6 +366,7 @@ HWND CreateWindow(std::string_view className, std::string_view text, uint32_t st
     if (!IsWindow(window)) return nullptr;
     BuildWidget(*record, rect);
     record->invalid = record->erase = record->picture != nullptr;
+    MarkPaintPending();
     if (SendMessage(window, WM_CREATE, 0, parameter) == -1) {
         DestroyWindow(window);
         return nullptr;
@@ -508,6 +510,7 @@ bool ShowWindow(HWND window, bool visible) {
     if (!record) return false;
     const bool was = record->style & WS_VISIBLE;
     record->style = visible ? record->style | WS_VISIBLE : record->style & ~WS_VISIBLE;
+    if (visible) MarkPaintPending();  // what was left unpainted while hidden
     if (QWidget* widget = record->IsTopLevel() ? record->frame.data() : record->widget.data()) {
         widget->setVisible(visible);
         if (visible && record->IsTopLevel() && HasCaption(record->style) && CanRaise()) {
@@ -645,6 +648,7 @@ void InvalidateWindow(HWND window, bool erase) {
     }
     record->invalid = true;
     record->erase = record->erase || erase;
+    MarkPaintPending();
 }
 
 void RedrawWindow(HWND window, bool erase) {
