@@ -15,15 +15,15 @@ namespace {
 using testing::ElementsAre;
 
 // A dialog of `tabs` tab buttons whose panel text is `panel`; page i holds a label and a check
-// box, ids 100 (i + 1) + 1 and + 2, and has its origin at (10, 30).
+// box, ids 100 (i + 1) + 1 and + 2, placed at (10, 30) with the page origin there too.
 class TabDialog {
   public:
-    TabDialog(std::string panel, int tabs, int panelWidth = 201) {
+    TabDialog(std::string panel, int tabs, int panelWidth = 201, std::string origin = "10,30") {
         texts_.push_back(std::move(panel));
         for (int i = 0; i < tabs; ++i) {
             const int first = 100 * (i + 1) + 1;
             texts_.push_back("@Tab&" + std::to_string(i) + "@" + std::to_string(first) + "," +
-                             std::to_string(first + 1) + "@10,30");
+                             std::to_string(first + 1) + "@" + origin);
             texts_.push_back("Label &" + std::string(1, static_cast<char>('K' + i)));
         }
         items_.push_back(item::Group(kTabPanelId, texts_[0].c_str(), {4, 4, panelWidth, 100}));
@@ -230,6 +230,19 @@ TEST(TabEngine, ClicksAndMnemonicsSwitchPagesByMovingThem) {
     EXPECT_EQ(picture.pixelColor(tab.left + tab.Width() / 2, tab.top), QColor(Qt::black));
     EXPECT_EQ(picture.pixelColor(tab.left + tab.Width() / 2, tab.bottom - 1),
               QColor(192, 192, 192));
+}
+
+TEST(TabEngine, OnlyTheMainProgramsBuildMovesTheFirstPageToItsOriginAtOnce) {
+    Pump pump;
+    for (const bool ownBuild : {false, true}) {
+        TabEngine engine(MainProgramFlavor(nullptr));
+        TabDialog layout("@2@2", 2, 201, "20,40");
+        const HWND dialog = layout.Open(ownBuild ? &engine : nullptr);
+        RunDialog(dialog);
+        EXPECT_EQ(Placement(dialog, 101).Origin(), (ownBuild ? POINT{40, 80} : POINT{20, 60}));
+        ClickTab(dialog, 1);
+        EXPECT_EQ(Placement(dialog, 201).Origin(), (POINT{40, 80}));
+    }
 }
 
 TEST(TabEngine, AControlHiddenByTheProgramStaysHiddenInOneFlavourOnly) {
