@@ -92,9 +92,11 @@ std::vector<HWND> GetChildWindows(HWND parent);
 void PlaceWindowAfter(HWND window, HWND sibling);
 void BringWindowToTop(HWND window);
 
+// Gives whether it was visible.
 bool ShowWindow(HWND window, bool visible);
 // With all of its parents.
 bool IsWindowVisible(HWND window);
+// A disabled window takes no input, nor do the windows inside it. False for a stale handle.
 bool EnableWindow(HWND window, bool enabled);
 bool IsWindowEnabled(HWND window);
 
@@ -123,6 +125,7 @@ void RedrawWindow(HWND window, bool erase = true);
 
 HWND SetFocus(HWND window);
 HWND GetFocus();
+// Where no window is active, as offscreen, the last one shown that takes input.
 HWND GetActiveWindow();
 // Restores the window, or the last dialog that it opened, and brings it to the front.
 bool SetForegroundWindow(HWND window);
