@@ -26,6 +26,10 @@ struct PaintRequest {
     RECT rect;
 };
 
+// The bitmap button and the slider report every mouse message to their parent first, as
+// WM_COMMAND with this id and lParam MAKELONG(their id, the message).
+constexpr int kMouseReportId = 32000;
+
 // --- Check-list box ------------------------------------------------------------------------------
 enum : uint32_t {
     kCheckOnRelease = 0x2000,  // a click without dragging toggles when the button is released

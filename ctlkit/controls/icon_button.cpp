@@ -65,7 +65,8 @@ bool ReadSettings(HWND window, IconButton& button) {
             continue;
         }
         int value = 0;
-        const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+        const auto [end, error] =
+            std::from_chars(text.data() + at, text.data() + text.size(), value);
         numbers.push_back(error == std::errc() ? value : 0);
         at = static_cast<size_t>(end - text.data());
     }
@@ -271,8 +272,10 @@ MOXAN_EXPORT void DRAWICONBUTTON(HDC dc, const Bitmap* bitmap, const RECT* targe
             FillRect(dc, {inside.left + 1, inside.bottom - 2, inside.right, inside.bottom}, kGray);
         }
         const COLORREF light = down || pressed ? kGray : kWhite;
-        Polyline(dc, light, {{inside.left, inside.bottom - 1}, {inside.left, inside.top},
-                             {inside.right - 1, inside.top}});
+        Polyline(dc, light,
+                 {{inside.left, inside.bottom - 1},
+                  {inside.left, inside.top},
+                  {inside.right - 1, inside.top}});
     }
     if (!bitmap || !*bitmap || !source) return;
     // The image, centred.
@@ -330,7 +333,8 @@ MOXAN_EXPORT LRESULT ICONBUTTONWNDPROC(HWND window, UINT message, WPARAM wParam,
         case WM_GETDLGCODE: return DLGC_BUTTON;
         case BM_GETCHECK:
         case BM_GETSTATE:
-            if (press.button == window && button->bitmap == 0) return static_cast<LRESULT>(press.state);
+            if (press.button == window && button->bitmap == 0)
+                return static_cast<LRESULT>(press.state);
             return button->state;
         case BM_SETCHECK:
         case BM_SETSTATE: SetState(window, *button, static_cast<int>(wParam)); return 0;

@@ -1,8 +1,8 @@
 // The knob: a value in degrees over twenty turns each way, shown by a red mark on a shaded disc,
 // turned by dragging the mark or by holding its minus and plus buttons.
 #include <cmath>
-#include <string>
 #include <numbers>
+#include <string>
 
 #include "ctlkit/controls/controls.h"
 #include "ctlkit/controls/paint3d.h"
@@ -195,9 +195,7 @@ MOXAN_EXPORT LRESULT KNOBPROC(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_PAINT: Paint(window, *state); return 0;
         case WM_DESTROY: EndPress(window, *state); return 0;
         case WM_CANCELMODE: EndPress(window, *state); return 0;
-        case kKnobSetValue:
-            SetValue(window, *state, static_cast<int16_t>(wParam));
-            return 0;
+        case kKnobSetValue: SetValue(window, *state, static_cast<int16_t>(wParam)); return 0;
         case kKnobGetValue: return state->value;
         case WM_LBUTTONDOWN: {
             SetFocus(window);

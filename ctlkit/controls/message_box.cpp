@@ -131,7 +131,8 @@ bool Layout(HWND dialog, MessageBlock& block) {
     if (!LoadInto(params.textModule, params.textId, params.text)) return false;
     const Font font = ButtonFont();
     const std::string_view text = TextOf(params.text);
-    const int wrapped = GetTextExtent(font, text, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS, width).cy;
+    const int wrapped =
+        GetTextExtent(font, text, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS, width).cy;
     const int oneLine = GetTextExtent(font, text, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS).cy;
     block.textOneLine = oneLine >= wrapped;
     int bottom = textPlace.top + wrapped;
@@ -254,8 +255,8 @@ MOXAN_EXPORT int16_t QV_SHOWMESSAGE(int16_t value, HWND owner, MessageBoxParams*
     if (params->notify) params->notify(0);
     RegisterGroupFrameClass();
     DialogTemplate layout = kLayout;
-    const int result = DialogBox(layout, owner ? owner : GetActiveWindow(), ERRMSGDLGPROC,
-                                 ParamOf(block));
+    const int result =
+        DialogBox(layout, owner ? owner : GetActiveWindow(), ERRMSGDLGPROC, ParamOf(block));
     if (params->notify) params->notify(1);
     free->reset();
     return static_cast<int16_t>(result < 0 ? 0 : result);

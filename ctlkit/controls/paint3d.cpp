@@ -70,10 +70,18 @@ ButtonImages MakeTextButtonImages(SIZE size, std::string_view sign, const Font& 
 void DrawTriangle(HDC dc, POINT tip, int s, Pointing pointing, Pen outline, COLORREF fill) {
     POINT corners[3] = {tip, tip, tip};
     switch (pointing) {
-        case Pointing::kUp: corners[1] = {tip.x - s, tip.y + s}, corners[2] = {tip.x + s, tip.y + s}; break;
-        case Pointing::kDown: corners[1] = {tip.x - s, tip.y - s}, corners[2] = {tip.x + s, tip.y - s}; break;
-        case Pointing::kLeft: corners[1] = {tip.x + s, tip.y - s}, corners[2] = {tip.x + s, tip.y + s}; break;
-        case Pointing::kRight: corners[1] = {tip.x - s, tip.y - s}, corners[2] = {tip.x - s, tip.y + s}; break;
+        case Pointing::kUp:
+            corners[1] = {tip.x - s, tip.y + s}, corners[2] = {tip.x + s, tip.y + s};
+            break;
+        case Pointing::kDown:
+            corners[1] = {tip.x - s, tip.y - s}, corners[2] = {tip.x + s, tip.y - s};
+            break;
+        case Pointing::kLeft:
+            corners[1] = {tip.x + s, tip.y - s}, corners[2] = {tip.x + s, tip.y + s};
+            break;
+        case Pointing::kRight:
+            corners[1] = {tip.x - s, tip.y - s}, corners[2] = {tip.x - s, tip.y + s};
+            break;
     }
     Polygon(dc, corners, outline ? outline : Pen(fill), fill);
 }

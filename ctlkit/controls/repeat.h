@@ -49,8 +49,7 @@ struct HeldPart {
     void Clear() { *this = {}; }
 };
 
-// Every mouse message that a control handles is reported to its parent first.
-constexpr int kMouseReportId = 32000;
+// Reports a mouse message to the parent as WM_COMMAND(kMouseReportId, MAKELONG(id, message)).
 void ReportMouse(HWND control, UINT message);
 
 }  // namespace controls

@@ -41,7 +41,8 @@ Bitmap Glyphs() {
         // A triangle four columns wide, and a bar for First and Last.
         for (int column = 0; column < 4; ++column) {
             const int x = left + (pointsLeft ? 4 + column : 4 + 3 - column);
-            for (int y = 3 - column; y <= 4 + column; ++y) SetPixel(dc, {x, top + y + shift}, color);
+            for (int y = 3 - column; y <= 4 + column; ++y)
+                SetPixel(dc, {x, top + y + shift}, color);
         }
         if (index == 0 || index == 3) {
             const int x = left + (index == 0 ? 2 : 9);
@@ -82,9 +83,8 @@ const Bitmap& MoverGlyphs() {
 
 const Bitmap& MoverThumb() {
     static constexpr std::string_view rows[] = {
-        "oooooooo#", "o.......#", "o.......#", "o..+.+..#", "o..+.+..#", "o..+.+..#",
-        "o..+.+..#", "o..+.+..#", "o..+.+..#", "o..+.+..#", "o..+.+..#", "o.......#",
-        "o++++++##", "#########",
+        "oooooooo#", "o.......#", "o.......#", "o..+.+..#", "o..+.+..#", "o..+.+..#", "o..+.+..#",
+        "o..+.+..#", "o..+.+..#", "o..+.+..#", "o..+.+..#", "o.......#", "o++++++##", "#########",
     };
     static const Bitmap thumb = Bitmap::FromArt(rows);
     return thumb;
@@ -117,9 +117,8 @@ bool RegisterControlClasses(HINSTANCE /*instance*/) {
         {kKnobClass, KNOBPROC, false, true},
     };
     for (const Entry& entry : entries) {
-        WNDCLASS windowClass{.name = entry.name,
-                             .procedure = entry.procedure,
-                             .doubleClicks = entry.doubleClicks};
+        WNDCLASS windowClass{
+            .name = entry.name, .procedure = entry.procedure, .doubleClicks = entry.doubleClicks};
         if (entry.lightGray) windowClass.background = kLightGray;
         if (!RegisterClass(windowClass)) return false;
     }

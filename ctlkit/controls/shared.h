@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/window/bitmap.h"
 #include "platform/system/types.h"
+#include "platform/window/bitmap.h"
 #include "platform/window/message.h"
 
 namespace controls {

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <string>
 
 #include "ctlkit/controls/controls.h"
 #include "ctlkit/controls/paint3d.h"
@@ -55,11 +54,11 @@ int HandleIndex(int handle) {
 
 // Along the track and across it, whichever way the slider lies.
 struct Track {
-    int start = 0;   // first pixel along
-    int length = 0;  // L
-    int across = 0;  // the track's line
+    int start = 0;              // first pixel along
+    int length = 0;             // L
+    int across = 0;             // the track's line
     bool handlesAfter = false;  // the handles lie beyond the line (down or right)
-    int extent = 0;  // across the whole slider
+    int extent = 0;             // across the whole slider
 };
 
 Track TrackOf(HWND window, const Slider& state) {
@@ -117,7 +116,8 @@ std::optional<int> ValueAt(HWND window, const Slider& state, POINT point) {
     int along = (IsVertical(state) ? point.y : point.x) - track.start;
     along = std::clamp(along, 0, track.length);
     if (IsVertical(state) && !(state.style & kSliderMinimumOnTop)) along = track.length - along;
-    const double value = static_cast<double>(along) * (state.maximum - state.minimum) / track.length;
+    const double value =
+        static_cast<double>(along) * (state.maximum - state.minimum) / track.length;
     return state.minimum + static_cast<int>(std::lround(value));
 }
 
@@ -128,9 +128,15 @@ RECT HandleRect(HWND window, const Slider& state, int handle, int size) {
     RECT rect{tip.x - size, tip.y - size, tip.x + size + 1, tip.y + size + 1};
     // Only the half on the handles' side, and its one-pixel shadow.
     if (IsVertical(state)) {
-        if (track.handlesAfter) rect.left = tip.x; else rect.right = tip.x + 1;
+        if (track.handlesAfter)
+            rect.left = tip.x;
+        else
+            rect.right = tip.x + 1;
     } else {
-        if (track.handlesAfter) rect.top = tip.y; else rect.bottom = tip.y + 1;
+        if (track.handlesAfter)
+            rect.top = tip.y;
+        else
+            rect.bottom = tip.y + 1;
     }
     return rect.Inflated(1, 1);
 }
@@ -241,7 +247,8 @@ void Report(HWND window, const Slider& state, int handle, int value, bool releas
 int DefaultValue(HWND window, const Slider& state) {
     const std::string text = GetWindowText(window);
     if (text.empty()) return state.minimum <= 0 && state.maximum >= 0 ? 0 : state.minimum;
-    const auto digit = std::ranges::find_if(text, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    const auto digit = std::ranges::find_if(
+        text, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     int value = 0;
     if (digit != text.end()) std::from_chars(&*digit, text.data() + text.size(), value);
     return value;
@@ -370,9 +377,9 @@ MOXAN_EXPORT void SETSLIDERPOS(HWND slider, int handle, int16_t value, int buddy
         state->buddies[index] = buddyId;
     }
     if (value == state->positions[index]) return;
-    state->positions[index] =
-        state->maximum >= state->minimum ? std::clamp<int>(value, state->minimum, state->maximum)
-                                         : value;
+    state->positions[index] = state->maximum >= state->minimum
+                                  ? std::clamp<int>(value, state->minimum, state->maximum)
+                                  : value;
     InvalidateWindow(slider);
 }
 

@@ -25,8 +25,8 @@ class NumberReader {
         const auto [end, error] = std::from_chars(text_.data(), text_.data() + text_.size(), value);
         if (error != std::errc()) return std::nullopt;
         text_.remove_prefix(static_cast<size_t>(end - text_.data()));
-        while (!text_.empty() && (text_.front() == ' ' || separators.find(text_.front()) !=
-                                                              std::string_view::npos)) {
+        while (!text_.empty() &&
+               (text_.front() == ' ' || separators.find(text_.front()) != std::string_view::npos)) {
             text_.remove_prefix(1);
         }
         return value;
@@ -91,7 +91,8 @@ void LayoutTicks(HWND window, TickSlider& state) {
 }
 
 RECT ThumbAt(const TickSlider& state, int left) {
-    left = std::clamp(left, state.track.left, std::max(state.track.left, state.track.right - kThumbWidth));
+    left = std::clamp(left, state.track.left,
+                      std::max(state.track.left, state.track.right - kThumbWidth));
     return {left, state.track.top + 1, left + kThumbWidth, state.track.bottom - 1};
 }
 
@@ -102,9 +103,10 @@ void PlaceThumbForValue(TickSlider& state) {
         return;
     }
     const int span = state.maximum - state.minimum + 1;
-    const int left = offset == 0 ? 0
-                                 : static_cast<int>(std::lround(static_cast<double>(
-                                       state.scale.Width()) * (offset + 1) / span));
+    const int left = offset == 0
+                         ? 0
+                         : static_cast<int>(std::lround(static_cast<double>(state.scale.Width()) *
+                                                        (offset + 1) / span));
     state.thumb = ThumbAt(state, state.track.left + left);
 }
 
@@ -122,8 +124,8 @@ int ValueAtPoint(TickSlider& state, int x) {
         return state.minimum + static_cast<int>(nearest);
     }
     const int span = state.maximum - state.minimum + 1;
-    const double value = static_cast<double>(x + 1 - state.scale.left) * span /
-                         std::max(1, state.scale.Width());
+    const double value =
+        static_cast<double>(x + 1 - state.scale.left) * span / std::max(1, state.scale.Width());
     return std::clamp(state.minimum + static_cast<int>(std::lround(value)), state.minimum,
                       state.maximum);
 }
@@ -256,8 +258,9 @@ int NearestAt(const IndexSlider& state, int x) {
     const auto& p = state.positions;
     if (x <= p.front()) return 0;
     for (size_t i = 0; i + 1 < p.size(); ++i) {
-        if (x < p[i + 1]) return 2 * (x - p[i]) >= p[i + 1] - p[i] ? static_cast<int>(i + 1)
-                                                                     : static_cast<int>(i);
+        if (x < p[i + 1])
+            return 2 * (x - p[i]) >= p[i + 1] - p[i] ? static_cast<int>(i + 1)
+                                                     : static_cast<int>(i);
     }
     return static_cast<int>(p.size()) - 1;
 }

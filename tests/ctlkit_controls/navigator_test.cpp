@@ -77,7 +77,8 @@ TEST(Navigator, ANewMaximumKeepsAPositionThatStillFits) {
         uint32_t position, maximum, expected;
     };
     // At the old end it follows the end; inside the new range it stays; beyond it, it stops there.
-    for (const Case& c : {Case{99, 50, 50}, Case{30, 50, 30}, Case{70, 50, 50}, Case{30, 1000, 30}}) {
+    for (const Case& c :
+         {Case{99, 50, 50}, Case{30, 50, 30}, Case{70, 50, 50}, Case{30, 1000, 30}}) {
         SendMessage(mover, kNavigatorSetMaximum, 1, 99);
         SendMessage(mover, kNavigatorSetPosition, 0, c.position);
         EXPECT_EQ(SendMessage(mover, kNavigatorSetMaximum, 1, c.maximum), 0);
