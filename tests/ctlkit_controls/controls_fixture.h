@@ -6,6 +6,7 @@
 
 #include "ctlkit/controls/controls.h"
 #include "platform/window/dialog.h"
+#include "platform/window/automation.h"
 #include "platform/window/drawing.h"
 #include "tests/platform/window/window_fixture.h"
 
