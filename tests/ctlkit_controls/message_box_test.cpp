@@ -105,12 +105,14 @@ TEST(MessageBox, SizesItselfToItsTextsAndKeepsOnTheScreen) {
     EXPECT_GT(withDetail.firstButton.top, 24 + 12 + 12);
     EXPECT_GT(withDetail.box.Height(), 0);
 
-    // An owner at the screen's left edge puts the box at 0.
+    // An owner at the screen's left edge puts the box at the edge too.
     const HWND owner = CreateWindow(kRecorderClass, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE,
                                     RECT::At(0, 100, 60, 60), nullptr);
     Seen nearEdge;
     Show(Params(1, 16, "Stop?"), nearEdge, Qt::Key_Escape, owner);
-    EXPECT_EQ(nearEdge.box.left, 0);
+    // The screen keeps a frame's width at its edge, as it did for the owner.
+    EXPECT_EQ(nearEdge.box.left, GetWindowPlacement(owner).left);
+    EXPECT_LT(nearEdge.box.left, 5);
     DestroyWindow(owner);
 }
 
