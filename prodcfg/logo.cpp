@@ -20,9 +20,9 @@ constexpr size_t kFileHeader = 14;
 constexpr UINT kPaletteChanged = 0x311;
 constexpr WPARAM kScreenSave = 0xF140;
 
-// The artwork: a night-blue field with three bands that rise to the right, like a strip of
-// film, and a light frame. Each pixel is a shade from 0 (dark) to 15 (light) of one of three
-// hues.
+// The artwork: a pale sky with three bands that rise to the right, like strips of film, and a
+// light frame; the texts are black. Each pixel is a shade from 0 (dark) to 15 (light) of one of
+// three hues.
 struct Shade {
     int hue;    // 0 field, 1 band, 2 frame
     int level;  // 0 to 15
@@ -36,11 +36,11 @@ Shade ArtAt(int x, int y) {
         if (distance < 18) {
             // Holes along the band's edges, as a film has.
             const bool edge = distance > 12;
-            if (edge && (x / 10) % 2 == 0) return {0, 2};
+            if (edge && (x / 10) % 2 == 0) return {0, 15};
             return {1, 15 - static_cast<int>(distance * 10 / 18)};
         }
     }
-    return {0, std::clamp(2 + (kHeight - y) * 8 / kHeight, 0, 15)};
+    return {0, std::clamp(6 + y * 9 / kHeight, 0, 15)};
 }
 
 RGBQUAD ColourOf(Shade shade) {
@@ -51,8 +51,8 @@ RGBQUAD ColourOf(Shade shade) {
                     static_cast<uint8_t>(l), 0};
         case 2: return {230, 230, 230, 0};
         default:
-            return {static_cast<uint8_t>(60 + l), static_cast<uint8_t>(l / 2),
-                    static_cast<uint8_t>(l / 4), 0};
+            return {255, static_cast<uint8_t>(150 + l * 2 / 5), static_cast<uint8_t>(110 + l / 2),
+                    0};
     }
 }
 
@@ -86,8 +86,9 @@ std::vector<uint8_t> BuildImage(int bits) {
     auto* table = reinterpret_cast<RGBQUAD*>(bytes.data() + kFileHeader + sizeof header);
     if (bits == 8) {
         for (int hue = 0; hue < 3; ++hue) {
-            for (int level = 0; level < 16; ++level)
+            for (int level = 0; level < 16; ++level) {
                 table[hue * 16 + level] = ColourOf({hue, level});
+            }
         }
     } else {
         static constexpr RGBQUAD kStandard[16] = {
@@ -105,11 +106,11 @@ std::vector<uint8_t> BuildImage(int bits) {
             if (bits == 8) {
                 row[x] = static_cast<uint8_t>(shade.hue * 16 + shade.level);
             } else {
-                // Dark blue, blue and cyan, white, and light gray for the frame.
-                int index = shade.level > 9 ? 9 : 4;
+                // Cyan and white for the sky, yellow and brown for the bands, light gray for
+                // the frame.
+                int index = shade.level > 10 ? 15 : 14;
                 if (shade.hue == 1) index = shade.level > 11 ? 11 : 3;
                 if (shade.hue == 2) index = 7;
-                if (shade.hue == 0 && shade.level < 3) index = 0;
                 row[x / 2] |= static_cast<uint8_t>(x % 2 ? index : index << 4);
             }
         }
@@ -152,7 +153,7 @@ void PaintLogo(HWND window, const Logo& logo) {
         StretchDIBits(dc, all, all, logo.header, colours, pixels);
     }
     SelectFont(dc, logo.font);
-    SetTextColor(dc, kWhite);
+    SetTextColor(dc, kBlack);
     const std::string first = ConfigText(kLogoFirstLine);
     const std::string second = ConfigText(kLogoSecondLine);
     const uint32_t format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;

@@ -120,9 +120,12 @@ void DrawButton(HDC dc, const Knob& state, int button, bool pressed) {
 void Paint(HWND window, Knob& state) {
     WindowDc dc(window);
     DrawValue(dc, state);
-    // A full repaint shows both buttons in their normal look.
+    // A full repaint shows both buttons in their normal look; a disabled knob shows them
+    // disabled.
+    const bool enabled = IsWindowEnabled(window);
     for (const int button : {kMinus, kPlus}) {
-        DrawBitmap(dc, state.buttons[button].Origin(), state.images[button].normal);
+        const ButtonImages& images = state.images[button];
+        DrawBitmap(dc, state.buttons[button].Origin(), enabled ? images.normal : images.disabled);
     }
     DrawDisc(dc, state, true);
 }
@@ -193,6 +196,7 @@ MOXAN_EXPORT LRESULT KNOBPROC(HWND window, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
         case WM_CREATE: Layout(window, *state); return 0;
         case WM_PAINT: Paint(window, *state); return 0;
+        case WM_ENABLE: InvalidateWindow(window); return 0;
         case WM_DESTROY: EndPress(window, *state); return 0;
         case WM_CANCELMODE: EndPress(window, *state); return 0;
         case kKnobSetValue: SetValue(window, *state, static_cast<int16_t>(wParam)); return 0;

@@ -140,7 +140,6 @@ void DrawThumb(HWND window, HDC dc, const TickSlider& state) {
     SetPixel(dc, {thumb.right - 1, thumb.top}, kWhite);
     SetPixel(dc, {middle, thumb.top - 1}, kLightGray);
     FillRect(dc, {middle + 1, thumb.top + 1, thumb.right, thumb.bottom}, kGray);
-    Polyline(dc, kBlack, {{thumb.left, thumb.bottom}, {thumb.right, thumb.bottom}});
 }
 
 void EraseThumb(HDC dc, const TickSlider& state) {
@@ -232,8 +231,8 @@ bool ReadIndexText(HWND window, IndexSlider& state) {
     return true;
 }
 
-void DrawMarker(HDC dc, const IndexSlider& state, int x, bool erase) {
-    const COLORREF color = erase ? kWhite : kBlack;
+void DrawMarker(HDC dc, const IndexSlider& state, int x, bool erase, bool enabled = true) {
+    const COLORREF color = erase ? kWhite : enabled ? kBlack : kGray;
     Polyline(dc, color, {{x, state.y}, {x, state.y + 6}});
     Polyline(dc, color, {{x - 2, state.y + 3}, {x - 2, state.y + 5}});
     Polyline(dc, color, {{x + 2, state.y + 3}, {x + 2, state.y + 5}});
@@ -268,7 +267,7 @@ int NearestAt(const IndexSlider& state, int x) {
 void PaintIndex(HWND window, IndexSlider& state) {
     WindowDc dc(window);
     if (state.bitmap) DrawBitmap(dc, {0, 0}, state.bitmap);
-    DrawMarker(dc, state, PositionOf(state), false);
+    DrawMarker(dc, state, PositionOf(state), false, IsWindowEnabled(window));
 }
 
 }  // namespace
@@ -333,6 +332,7 @@ MOXAN_EXPORT LRESULT SLIDER1PROC(HWND window, UINT message, WPARAM wParam, LPARA
     switch (message) {
         case WM_CREATE: return ReadIndexText(window, *state) ? 0 : -1;
         case WM_PAINT: PaintIndex(window, *state); return 0;
+        case WM_ENABLE: InvalidateWindow(window); return 0;
         case WM_DESTROY: state->bitmap = {}; return 0;
         case kStepSetValue: {
             const int index = std::clamp(static_cast<int>(static_cast<int16_t>(wParam)), 0,
