@@ -38,6 +38,8 @@ struct CheckListSlot {
 std::array<CheckListSlot, kSlots> slots;
 WNDPROC systemList = nullptr;
 bool classRegistered = false;
+// Lists that measuring found no slot for, and has reported already.
+std::vector<HWND> refused;
 Font boldFont;
 bool boldFontMade = false;
 
@@ -344,7 +346,10 @@ void Replace(HWND dialog, CheckListSlot& slot) {
 }  // namespace
 
 MOXAN_EXPORT int ENUMCALLBACK(HWND child, LPARAM /*lParam*/) {
-    if (!IsCheckListCandidate(child) || SlotOf(child)) return 1;
+    std::erase_if(refused, [](HWND list) { return !IsWindow(list); });
+    if (!IsCheckListCandidate(child) || SlotOf(child) || std::ranges::count(refused, child)) {
+        return 1;
+    }
     if (!Record(child)) controls::ReportCtlError(5, 1000, 12, 1);
     return 1;
 }
@@ -366,6 +371,7 @@ MOXAN_EXPORT LRESULT QV3DCHKLSTSUBCLASSPROC(HWND dialog, UINT message, WPARAM /*
             measure.itemHeight = CharacterHeight();
             if (SlotOf(list)) return 1;
             if (!Record(list)) {
+                refused.push_back(list);
                 controls::ReportCtlError(5, 1000, 2, 1);
                 return 0;
             }

@@ -165,4 +165,20 @@ TEST_F(CheckList, DraggingAnItemMovesItWithItsCheck) {
     EXPECT_EQ(moved[1].lParam, MAKELONG(0, 3));
 }
 
+TEST(CheckListSlots, ANinthListStaysAPlainListAfterTheErrorBox) {
+    ControlTest test;
+    test.pump.AnswerBoxes();
+    std::vector<DialogItem> items;
+    for (int i = 0; i < 9; ++i) {
+        items.push_back(item::List(50 + i, {4 + 24 * i, 4, 22, 30},
+                                   LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | kCheckOnPress));
+    }
+    const HWND dialog = CreateDialog({"Many", 230, 40, items}, nullptr, Procedure);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_THAT(test.pump.Boxes(), ElementsAre("Too many list boxes!(1000,2,1)"));
+    EXPECT_EQ(GetClassName(GetDlgItem(dialog, 57)), kCheckListClass);
+    EXPECT_EQ(GetClassName(GetDlgItem(dialog, 58)), kListBoxClass);
+    DestroyWindow(dialog);
+}
+
 }  // namespace
