@@ -2,6 +2,7 @@
 // a tick scale, and the index slider, whose marker stops at a list of x positions over a bitmap.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,8 @@ class NumberReader {
         while (!text_.empty() && text_.front() == ' ') text_.remove_prefix(1);
         int value = 0;
         const auto [end, error] = std::from_chars(text_.data(), text_.data() + text_.size(), value);
-        if (error != std::errc()) return std::nullopt;
+        // The controls keep 16-bit numbers.
+        if (error != std::errc() || value < INT16_MIN || value > INT16_MAX) return std::nullopt;
         text_.remove_prefix(static_cast<size_t>(end - text_.data()));
         while (!text_.empty() &&
                (text_.front() == ' ' || separators.find(text_.front()) != std::string_view::npos)) {
@@ -65,7 +67,8 @@ std::shared_ptr<TickSlider> TickStateOf(HWND window) {
 }
 
 bool ReadTickText(HWND window, TickSlider& state) {
-    NumberReader reader(GetWindowText(window));
+    const std::string text = GetWindowText(window);
+    NumberReader reader(text);
     const auto minimum = reader.Next(",");
     const auto maximum = reader.Next(",");
     const auto ticks = reader.Next(",");

@@ -54,7 +54,8 @@ TEST(TickSlider, InterpolatesBetweenFewTicksAndClampsWhatIsSet) {
 
 TEST(TickSlider, RefusesABadTextAndLivesWithASingleTick) {
     ControlTest test;
-    for (const char* text : {"", "5,5,3", "9,1,3", "0,10,0", "0,10", "a,b,c"}) {
+    for (const char* text :
+         {"", "5,5,3", "9,1,3", "0,10,0", "0,10", "a,b,c", "-2147483648,2147483647,3"}) {
         EXPECT_EQ(test.Create(kTickSliderClass, text, 0, RECT::At(10, 10, 104, 20)), nullptr)
             << text;
     }
