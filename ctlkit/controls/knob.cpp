@@ -8,6 +8,7 @@
 #include "ctlkit/controls/paint3d.h"
 #include "ctlkit/controls/repeat.h"
 #include "ctlkit/controls/shared.h"
+#include "platform/window/pointer.h"
 
 namespace {
 
@@ -205,6 +206,9 @@ MOXAN_EXPORT LRESULT KNOBPROC(HWND window, UINT message, WPARAM wParam, LPARAM l
             SetFocus(window);
             const POINT point = PointOf(lParam);
             if (state->mark.Inflated(1, 1).Contains(point)) {
+                // The drag starts from the mark's very centre.
+                const RECT& mark = state->mark;
+                SetCursorPos(ClientToScreen(window, {mark.left + 2, mark.top + 2}));
                 state->dragging = true;
                 SetCapture(window);
                 return 0;

@@ -141,3 +141,51 @@ TEST(IconButton, ABitmapTextWithoutItsSecondSetIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The face painter on its own: a latched face takes the checkerboard, a disabled image its gray
+// mask, a monochrome image only its black pixels.
+TEST(IconButtonFace, PaintsEachStateOfTheFace) {
+    static constexpr std::string_view kArt[] = {"####oooo", "####oooo", "####oooo", "####oooo"};
+    const Bitmap image = Bitmap::FromArt(kArt);
+    const RECT source = RECT::At(0, 0, 8, 4);
+    const auto paint = [&](uint32_t state, const Bitmap* bitmap) {
+        Bitmap target = Bitmap::Create({30, 20});
+        MemoryDc dc(target);
+        const RECT rect = RECT::At(0, 0, 30, 20);
+        DRAWICONBUTTON(dc, bitmap, &rect, &source, state);
+        return target;
+    };
+    {
+        const Bitmap down = paint(kFaceDown, nullptr);
+        MemoryDc dc(down);
+        EXPECT_NE(GetPixel(dc, {5, 5}), GetPixel(dc, {6, 5}));
+        EXPECT_EQ(GetPixel(dc, {5, 5}), GetPixel(dc, {6, 6}));
+        EXPECT_EQ(GetPixel(dc, {1, 1}), kGray);  // the sunken line along the top and left
+        EXPECT_EQ(GetPixel(dc, {0, 5}), kBlack);
+        EXPECT_NE(GetPixel(dc, {0, 0}), kBlack);  // the outline leaves its corners out
+    }
+    {
+        const Bitmap square = paint(kFaceSquare, nullptr);
+        MemoryDc dc(square);
+        EXPECT_EQ(GetPixel(dc, {0, 0}), kBlack);
+    }
+    {
+        const Bitmap up = paint(0, &image);
+        MemoryDc dc(up);
+        EXPECT_EQ(GetPixel(dc, {1, 1}), kWhite);
+        EXPECT_EQ(GetPixel(dc, {27, 10}), kGray);  // the shadow on the right
+        // The image, centred inside the border: (28 - 8 - 5) / 2 + 2 = 9 from the border.
+        EXPECT_EQ(GetPixel(dc, {11, 9}), kBlack);
+        EXPECT_EQ(GetPixel(dc, {15, 9}), kWhite);
+    }
+    {
+        const Bitmap disabled = paint(kFaceDisabled, &image);
+        MemoryDc dc(disabled);
+        EXPECT_EQ(GetPixel(dc, {11, 9}), kGray);
+        EXPECT_EQ(GetPixel(dc, {15, 9}), kLightGray);
+    }
+}
+
+}  // namespace

@@ -110,3 +110,23 @@ TEST(Slider, AnEmptyOrTooShortRangeGivesNoValuesAndDividesByNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Slider, AVerticalSliderHasItsMinimumAtTheBottomUnlessAskedOtherwise) {
+    ControlTest test;
+    // 25 wide: handle size 8, a track of 121 - 21 = 100 pixels from y = 10.
+    const HWND bottom =
+        test.Create(kSliderClass, "", kSliderVertical, RECT::At(10, 10, 25, 121), 1);
+    const HWND top = test.Create(kSliderClass, "", kSliderVertical | kSliderMinimumOnTop,
+                                 RECT::At(50, 10, 25, 121), 2);
+    test.Click(bottom, {12, 30});
+    test.Click(top, {12, 30});
+    const std::vector<MSG> scrolls = test.pump.All(test.parent, WM_VSCROLL);
+    ASSERT_EQ(scrolls.size(), 4u);
+    EXPECT_EQ(LOWORD(scrolls[1].lParam), 80);
+    EXPECT_EQ(LOWORD(scrolls[3].lParam), 20);
+    EXPECT_FALSE(test.pump.Saw(test.parent, WM_HSCROLL));
+}
+
+}  // namespace
