@@ -195,7 +195,8 @@ MOXAN_EXPORT HWND QVCDISPLOGO(ProductId /*unused*/, HINSTANCE caller, HWND paren
     // The class stays registered after a logo closes, so that a later logo can use it again.
     if (!GetClassInfo(kLogoClass) &&
         !RegisterClass({.name = kLogoClass, .procedure = LOGOWNDPROC, .background = kLightGray})) {
-        return reinterpret_cast<HWND>(ShowConfigMessage(kMsgNoResources, true));
+        ShowConfigMessage(kMsgNoResources, true);
+        return nullptr;
     }
     Logo logo;
     logo.font = CreateConfigFont(nullptr, 8, false, nullptr);

@@ -2,8 +2,8 @@
 // frame class that dialogs of several libraries draw their content in.
 #pragma once
 
-#include "platform/window/bitmap.h"
 #include "platform/system/types.h"
+#include "platform/window/bitmap.h"
 
 // The module's bitmap of that number; a later one replaces it.
 void RegisterBitmapResource(HINSTANCE module, int id, Bitmap bitmap);
