@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ctlkit/controls/controls.h"
-#include "platform/window/dialog.h"
 #include "platform/window/automation.h"
+#include "platform/window/dialog.h"
 #include "platform/window/drawing.h"
 #include "tests/platform/window/window_fixture.h"
 
