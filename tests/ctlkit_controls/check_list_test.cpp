@@ -10,7 +10,7 @@ namespace {
 
 using testing::ElementsAre;
 
-enum : int { kIdOnPress = 11, kIdOnRelease, kIdPlain, kIdSorted };
+enum : int { kIdOnPress = 11, kIdOnRelease, kIdPlain, kIdSorted, kIdData };
 
 constexpr DialogItem kItems[] = {
     item::List(kIdOnPress, {4, 4, 70, 60}, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | kCheckOnPress),
@@ -19,6 +19,7 @@ constexpr DialogItem kItems[] = {
     item::List(kIdPlain, {156, 4, 70, 60}, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | kDragOnly),
     item::List(kIdSorted, {4, 70, 70, 60},
                LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_SORT | kCheckOnPress),
+    item::List(kIdData, {80, 70, 70, 60}, LBS_OWNERDRAWFIXED | LBS_USETABSTOPS | kCheckOnPress),
     item::Button(IDOK, "OK", {156, 110, 40, 14}),
 };
 constexpr DialogTemplate kLayout{"Check lists", 232, 130, kItems,
@@ -34,6 +35,11 @@ LRESULT Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 for (const char* text : {"alpha", "beta", "gamma", "delta"}) {
                     SendDlgItemMessage(dialog, id, LB_ADDSTRING, 0, ParamOf(text));
                 }
+            }
+            // Without strings, the item data points to each item's text.
+            for (const char* text : {"Beta\tB", "gamma\tG", "Gamut\tU"}) {
+                SendDlgItemMessage(dialog, kIdData, LB_ADDSTRING, 0,
+                                   reinterpret_cast<LPARAM>(text));
             }
             return 1;
         case kItemMoved: moved.push_back({dialog, message, wParam, lParam}); return 1;
@@ -113,6 +119,25 @@ TEST_F(CheckList, ReplacesTheMarkedListsAndAnswersItsMessages) {
     for (int i = 0; i < 300; ++i) SendMessage(sorted, LB_ADDSTRING, 0, ParamOf("zz"));
     EXPECT_EQ(SendMessage(sorted, kSetCheck, 290, 1), 1);
     EXPECT_EQ(Check(kIdSorted, 290), 1);
+}
+
+TEST_F(CheckList, FindsTheTextsThatTheItemDataPointTo) {
+    const HWND list = List(kIdData);
+    struct Case {
+        int from;
+        const char* text;
+        int found;
+    };
+    // Without regard to case, from the given item on, then from the top.
+    for (const Case& c : {Case{-1, "GA", 1}, Case{1, "gam", 1}, Case{2, "gam", 2}, Case{2, "be", 0},
+                          Case{0, "x", -1}}) {
+        EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(c.from), ParamOf(c.text)),
+                  c.found)
+            << c.text;
+    }
+    EXPECT_EQ(ItemList(list).Current(), 0);
+    Click(kIdData, 2);
+    EXPECT_EQ(Check(kIdData, 2), 1);
 }
 
 TEST_F(CheckList, PressOrReleaseTogglesAsTheListIsMarked) {

@@ -144,6 +144,20 @@ TEST(IconButton, ABitmapTextWithoutItsSecondSetIsReported) {
 
 namespace {
 
+TEST(IconButtonFace, AButtonWithoutBitmapOrTextAndAnOwnerDrawnSliderAskTheirParent) {
+    ControlTest test;
+    const HWND button = test.Create(kIconButtonClass, "", 0, RECT::At(10, 10, 30, 20), 61);
+    const HWND slider =
+        test.Create(kSliderClass, "", kSliderOwnerDrawn, RECT::At(10, 40, 90, 20), 62);
+    test.pump.Run();
+    std::vector<WPARAM> asked;
+    for (const MSG& message : test.pump.All(test.parent, kPaintRequest))
+        asked.push_back(message.wParam);
+    EXPECT_THAT(asked, testing::IsSupersetOf({WPARAM{61}, WPARAM{62}}));
+    (void)button;
+    (void)slider;
+}
+
 // The face painter on its own: a latched face takes the checkerboard, a disabled image its gray
 // mask, a monochrome image only its black pixels.
 TEST(IconButtonFace, PaintsEachStateOfTheFace) {
