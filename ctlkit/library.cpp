@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ctlkit/controls/controls.h"
 #include "ctlkit/ctlkit.h"
 #include "include/spin_button.h"
 #include "platform/system/module.h"
@@ -128,11 +129,13 @@ bool LoadSharedObjects() {
     Library& library = State();
     library.instance = RegisterModule(kStrings);
     RegisterClass({.name = kSpinButtonClass, .procedure = SPINBUTTONWNDPROC});
+    RegisterControlClasses(library.instance);
     LoadSharedObjects();
 }
 
 // Library exit.
 [[gnu::destructor]] void Unload() {
+    UnregisterControlClasses();
     UnregisterClass(kSpinButtonClass);
 }
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char kIniFile[] = "moxan.ini";
 constexpr char kInstallerSection[] = "Installer";
 constexpr char kInstallerPath[] = "Path";
 

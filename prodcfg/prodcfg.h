@@ -41,3 +41,25 @@ MOXAN_EXPORT int QVCGETFONTINFO(uint16_t unused, char* face, int16_t* pointSize,
 // For the two flag texts `buffer` points to a 16-bit value; otherwise it receives the text.
 MOXAN_EXPORT int QVCGETMISCINFO(uint16_t unused, int id, int size, void* buffer);
 MOXAN_EXPORT int WEP(int exitCode);
+
+// The Switch popup of the suite's other programs, from section QPL of "moxan.ini".
+using HMENU = struct MenuHandle*;
+using HWND = struct WindowHandle*;
+constexpr int kFirstMateItem = 30000;
+constexpr int kProgramManagerItem = 30040;
+constexpr int kFileManagerItem = 30041;
+constexpr int kClipboardViewerItem = 30042;
+// Appends the popup to the menu and gives it; null when nothing was listed.
+MOXAN_EXPORT HMENU QVCAPPENDMATESMENU(ProductId caller, uint16_t unused, HMENU menu);
+// 1 when a program was started; 0 also when a running one was only brought forward.
+MOXAN_EXPORT int QVCMATESEXEC(HMENU popup, int item);
+// `flags` -1: the menu has closed.
+MOXAN_EXPORT int QVCGETHINT(int item, HMENU menu, int flags, char* buffer, int size);
+MOXAN_EXPORT HWND QVCLOOKFORMATES(const char* ownClass);
+
+// The about box and the logo window.
+MOXAN_EXPORT void QVCABOUTMATES(ProductId product, HINSTANCE caller, HWND owner);
+MOXAN_EXPORT intptr_t QVCABOUTDLGPROC(HWND dialog, uint32_t message, uintptr_t wParam,
+                                      intptr_t lParam);
+MOXAN_EXPORT HWND QVCDISPLOGO(ProductId unused, HINSTANCE caller, HWND parent, int32_t value);
+MOXAN_EXPORT intptr_t LOGOWNDPROC(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -93,6 +93,8 @@ constexpr StringResource kStrings[] = {
     {21016, "Run the Clipboard Viewer utility of Windows."},
     {21017, "Run other Vexamo programs or selected Windows utilities."},
     {kFamilyName, "Vexamo"},
+    {kLogoFirstLine, "Vexamo video tools"},
+    {kLogoSecondLine, "Moxan Streamwright 1.0"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/system/module.h"
 #include "prodcfg/prodcfg.h"
@@ -39,5 +40,28 @@ constexpr int kMsgBadIni = 19007;
 constexpr int kMsgNoProgramFile = 19008;
 constexpr int kFamilyName = 21018;
 
+constexpr int kSwitchTitle = 10600;
+constexpr int kProgramManagerText = 10601;
+constexpr int kMateHint = 21000;
+constexpr int kProgramManagerHint = 21014;
+constexpr int kSwitchHint = 21017;
+constexpr int kMsgStartErrors = 19200;
+constexpr int kLogoFirstLine = 10902;
+constexpr int kLogoSecondLine = 10903;
+
+constexpr char kIniFile[] = "moxan.ini";
+
 // The library's own instance, which holds its string table.
 HINSTANCE ProductLibrary();
+// The text of that id, cut to the 127 characters that the library handles at once.
+std::string ConfigText(int id);
+
+struct Font;
+using HDC = struct DeviceContextHandle*;
+// Shows the message as a warning, or in its fatal form with " unable to continue execution.";
+// gives 0.
+int ShowConfigMessage(int id, bool fatal);
+// A font in the library's dialog font; the face of the settings unless one is given.
+Font CreateConfigFont(HDC dc, int pointSize, bool bold, const char* face);
+// The message of a program start's error code.
+int ExecErrorToMessage(int code);

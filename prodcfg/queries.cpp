@@ -9,14 +9,10 @@
 
 namespace {
 
-// The longest text that the library handles at once.
-constexpr size_t kTextLimit = 127;
 constexpr size_t kFaceSize = 32;
 
 std::string Text(int id) {
-    std::string text = LoadString(ProductLibrary(), id);
-    if (text.size() > kTextLimit) text.resize(kTextLimit);
-    return text;
+    return ConfigText(id);
 }
 
 // Cut to size - 1 bytes, between characters, and ended with a zero.

@@ -35,7 +35,8 @@ bool IsHeading(std::string_view line) {
 // Empty for a heading, a comment or a blank line.
 std::string_view KeyOf(std::string_view line) {
     line = TrimBlanks(line);
-    if (IsHeading(line) || line.starts_with(';') || line.starts_with('#')) return {};
+    // Only ';' begins a comment: a key may begin with '#'.
+    if (IsHeading(line) || line.starts_with(';')) return {};
     return TrimBlanks(line.substr(0, line.find('=')));
 }
 

@@ -1,0 +1,48 @@
+// The painting that the controls share: bevels, button faces with their glyphs, triangular
+// handles, the checkerboard of a latched button and the label font.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/window/drawing.h"
+
+namespace controls {
+
+// The gray of a disabled sign or text, and the reds of the knob's mark.
+constexpr COLORREF kDarkBlue = RGB(0, 0, 125);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kDarkRed = RGB(135, 0, 0);
+
+// Two pixels of sunken well: gray then black along the top and left, white then light gray
+// along the bottom and right.
+void DrawSunkenWell(HDC dc, const RECT& rect);
+// One pixel: light along the top and left, dark along the bottom and right.
+void DrawRaisedEdge(HDC dc, const RECT& rect);
+void DrawSunkenEdge(HDC dc, const RECT& rect);
+
+// The three looks of a small push button (normal, pressed, disabled) of one size, each a light
+// gray face with its corners in light gray. Normal and disabled are raised, pressed has a gray
+// line along its top and left; the glyph sits at (2, 2), or (3, 3) when pressed.
+struct ButtonImages {
+    Bitmap normal, pressed, disabled;
+};
+// The glyph is a picture whose black pixels become the sign.
+ButtonImages MakeButtonImages(SIZE size, const Bitmap& glyph, const Bitmap& disabledGlyph);
+// A text sign ("-", "+"), centred: black, one pixel further when pressed, and gray over a white
+// copy when disabled.
+ButtonImages MakeTextButtonImages(SIZE size, std::string_view sign, const Font& font);
+
+// A filled triangle with its tip at (x, y) and a base of 2s + 1 pixels at distance s.
+enum class Pointing { kUp, kDown, kLeft, kRight };
+void DrawTriangle(HDC dc, POINT tip, int s, Pointing pointing, Pen outline, COLORREF fill);
+
+// The 8 x 8 checkerboard of light gray and white that a latched button's face takes.
+const Brush& CheckerBrush();
+// The font of the bitmap buttons' labels.
+const Font& LabelFont();
+
+// Draws a bitmap, or only the part of it that lies in the rectangle.
+void Blit(HDC dc, POINT at, const Bitmap& bitmap);
+
+}  // namespace controls

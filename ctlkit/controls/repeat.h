@@ -1,0 +1,55 @@
+// Holding a control's button: one step at once or at release, then after a first wait one step
+// every repeat period, all on the window's own timers.
+#pragma once
+
+#include "platform/window/message.h"
+
+namespace controls {
+
+class AutoRepeat {
+  public:
+    static constexpr WPARAM kFirstTimer = 500;
+    static constexpr WPARAM kRepeatTimer = 501;
+    static constexpr int kFirstWait = 500;
+    static constexpr int kRepeatPeriod = 100;
+
+    void Start(HWND window) {
+        window_ = window;
+        SetTimer(window, kFirstTimer, kFirstWait);
+    }
+    // Whether the timer is ours and a step is due. The first wait gives way to the repeat.
+    bool OnTimer(WPARAM id) {
+        if (!window_) return false;
+        if (id == kFirstTimer) {
+            KillTimer(window_, kFirstTimer);
+            SetTimer(window_, kRepeatTimer, kRepeatPeriod);
+            return false;
+        }
+        return id == kRepeatTimer;
+    }
+    void Stop() {
+        if (!window_) return;
+        KillTimer(window_, kFirstTimer);
+        KillTimer(window_, kRepeatTimer);
+        window_ = nullptr;
+    }
+    bool Running() const { return window_ != nullptr; }
+
+  private:
+    HWND window_ = nullptr;
+};
+
+// The part of a control that the mouse button went down on, and whether the pointer is still
+// over it.
+struct HeldPart {
+    int part = -1;  // -1: none
+    bool inside = false;
+
+    explicit operator bool() const { return part >= 0; }
+    void Clear() { *this = {}; }
+};
+
+// Reports a mouse message to the parent as WM_COMMAND(kMouseReportId, MAKELONG(id, message)).
+void ReportMouse(HWND control, UINT message);
+
+}  // namespace controls
