@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -593,9 +594,25 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // --- Combo boxes -------------------------------------------------------------------------------
 
+// A template gives a drop-down list the height that it has when open; closed it is one line.
+class DropDownList : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        const int closed = sizeHint().height();
+        if (height() != closed) {
+            resize(width(), closed);
+            return;
+        }
+        QComboBox::resizeEvent(event);
+    }
+};
+
 LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* combo = new QComboBox(ParentWidget(window));
+        auto* combo = new DropDownList(ParentWidget(window));
         combo->setMaxVisibleItems(12);
         QObject::connect(combo, &QComboBox::activated,
                          [window] { NotifyParent(window, CBN_SELCHANGE); });

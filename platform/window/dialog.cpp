@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr UINT kWakeMessage = 0;
+
 struct DialogState {
     DLGPROC procedure;
     bool modal = false;
@@ -271,6 +273,8 @@ bool EndDialog(HWND dialog, int result) {
     state->ended = true;
     state->result = result;
     if (!state->modal) ShowWindow(dialog, false);
+    // Wakes the dialog's loop, which may be waiting for input.
+    PostMessage(dialog, kWakeMessage);
     return true;
 }
 

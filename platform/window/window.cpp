@@ -720,10 +720,14 @@ bool SetForegroundWindow(HWND window) {
     if (const auto remote = FindWindowRecord(window); remote && !remote->remoteClass.empty()) {
         return KnockOnInstance(remote->remoteClass);
     }
-    const HWND target = LastOwnedPopup(GetTopLevelWindow(window));
+    const HWND top = GetTopLevelWindow(window);
+    const HWND target = LastOwnedPopup(top);
     const auto record = FindWindowRecord(target);
     if (!record || !record->frame) return false;
-    record->frame->showNormal();
+    for (const HWND restored : {top, target}) {
+        const auto minimized = FindWindowRecord(restored);
+        if (minimized->frame && minimized->frame->isMinimized()) minimized->frame->showNormal();
+    }
     if (CanRaise()) record->frame->raise();
     record->frame->activateWindow();
     if (IsWindow(record->lastFocus) && IsWindowEnabled(record->lastFocus)) {

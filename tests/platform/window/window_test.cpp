@@ -12,12 +12,15 @@
 
 #include "platform/system/process.h"
 #include "platform/window/automation.h"
+#include "platform/window/cursor.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drawing.h"
+#include "platform/window/look3d.h"
 #include "platform/window/menu.h"
 #include "platform/window/palette.h"
 #include "platform/window/shell.h"
 #include "tests/platform/window/window_fixture.h"
+#include "tests/support/command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -473,17 +476,41 @@ TEST(Shell, HelpOpensATopicByItsContextNumberAndFollowsLinks) {
     EXPECT_EQ(ShownHelp(), nullptr);
 }
 
-TEST(Shell, TheRunningInstanceIsFoundByItsClass) {
+TEST(Shell, ASecondStartBringsTheRunningInstanceForward) {
     Pump pump;
     ASSERT_TRUE(ClaimInstance("QV_TEST_FRAME"));
     EXPECT_TRUE(ClaimInstance("QV_TEST_FRAME"));
     EXPECT_EQ(FindWindow("QV_TEST_FRAME"), nullptr);
     RegisterClass({.name = "QV_TEST_FRAME", .procedure = DefWindowProc});
-    const HWND frame =
-        CreateWindow("qv_test_frame", "", WS_POPUP | WS_CAPTION, RECT::At(0, 0, 50, 50), nullptr);
+    const HWND frame = CreateWindow("qv_test_frame", "", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                    RECT::At(0, 0, 50, 50), nullptr);
     EXPECT_EQ(FindWindow("QV_TEST_FRAME"), frame);
-    EXPECT_TRUE(SetForegroundWindow(frame));
+    QWidget* window = WidgetOf(frame)->window();
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+
+    const std::string knocker = std::string(MOXAN_BUILD_DIR) + "/test_bin/instance_knocker";
+    const CommandResult second = RunCommand({knocker, "QV_TEST_FRAME"});
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_TRUE(pump.RunUntil([&] { return !window->isMinimized(); }, 3000));
+    EXPECT_EQ(RunCommand({knocker, "QV_OTHER_FRAME"}).status, 2);
     DestroyWindow(frame);
+}
+
+TEST(Shell, CursorsAndTheThreeDimensionalLookKeepTheirState) {
+    Pump pump;
+    {
+        const WaitCursor waiting;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(look3d::Ctl3dSubclassDlg(nullptr));
+    EXPECT_FALSE(look3d::Ctl3dUnregister(nullptr));
+    EXPECT_TRUE(look3d::Ctl3dRegister(nullptr));
+    EXPECT_TRUE(look3d::Ctl3dAutoSubclass(nullptr));
+    EXPECT_TRUE(look3d::Ctl3dUnregister(nullptr));
+    EXPECT_FALSE(look3d::Ctl3dColorChange());
 }
 
 }  // namespace
