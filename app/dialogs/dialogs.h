@@ -1,0 +1,23 @@
+// The program's file dialogs, with the Select Files preview, and the Scratch Pad: what the main
+// dialog opens from its Select, Load, Save, Browse and Scratch buttons.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "platform/system/types.h"
+
+// The chosen names as one text (a directory, then names, as the command line has them), or
+// nothing when the user cancelled.
+std::optional<std::string> RunSelectFilesDialog(AppState& app, HWND owner);
+// Load List File and Save List File.
+std::optional<std::string> RunListFileDialog(AppState& app, HWND owner, bool save);
+// The destination directory; it goes into the directory edit of the main dialog. False when
+// cancelled.
+bool RunDirectoryDialog(AppState& app, HWND owner, HWND directoryEdit);
+// Stops and closes the playback window of the file list and of the Select Files preview.
+void CloseOpenPreview(AppState& app, bool repaint);
+
+// Cuts the entry into sections; they are kept when it closes with Eject or OK.
+void RunScratchPad(AppState& app, HWND owner, int entryIndex);
