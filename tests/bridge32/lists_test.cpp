@@ -241,6 +241,7 @@ Frame MakeFrame(int bits, int width, int height, std::vector<uint8_t>& pixels) {
 TEST(Drawing, AFrameOfEachDepthLandsStretchedAndTheRightWayUp) {
     ReadyPump pump;
     const HWND window = pump.CreateRecorder("Frame", RECT::At(30, 30, 220, 160));
+    pump.Run();  // its first paint, which would wipe what is drawn
     {
         std::vector<uint8_t> pixels;
         const Frame frame = MakeFrame(24, 64, 40, pixels);
