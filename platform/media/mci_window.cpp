@@ -25,6 +25,7 @@ constexpr int kTickMilliseconds = 10;
 constexpr double kSoundLead = 0.5;
 constexpr int64_t kSoundPieceBytes = 16384;
 constexpr FOURCC kWaveForm = FourCC("WAVE");
+constexpr FOURCC kFactChunk = FourCC("fact");
 
 using Clock = std::chrono::steady_clock;
 
@@ -33,12 +34,15 @@ class SoundOutput {
   public:
     SoundOutput() = default;
     SoundOutput(SoundOutput&& other) noexcept
-        : device_(std::exchange(other.device_, 0)), bytesPerSecond_(other.bytesPerSecond_) {}
+        : device_(std::exchange(other.device_, 0)),
+          bytesPerSecond_(other.bytesPerSecond_),
+          isRunning_(other.isRunning_) {}
     SoundOutput& operator=(SoundOutput&& other) noexcept {
         if (this != &other) {
             Close();
             device_ = std::exchange(other.device_, 0);
             bytesPerSecond_ = other.bytesPerSecond_;
+            isRunning_ = other.isRunning_;
         }
         return *this;
     }
@@ -55,7 +59,7 @@ class SoundOutput {
         SDL_AudioSpec got{};
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
         bytesPerSecond_ = rate * channels * 2;
-        if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+        isRunning_ = false;
     }
 
     void Close() {
@@ -63,8 +67,12 @@ class SoundOutput {
         device_ = 0;
     }
 
+    // The device starts with the first sound, so that no silence goes before it.
     void Queue(std::span<const int16_t> samples) {
-        if (device_ != 0) SDL_QueueAudio(device_, samples.data(), samples.size_bytes());
+        if (device_ == 0) return;
+        SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+        if (!isRunning_) SDL_PauseAudioDevice(device_, 0);
+        isRunning_ = true;
     }
 
     bool IsSilent() const { return device_ == 0; }
@@ -77,6 +85,7 @@ class SoundOutput {
   private:
     SDL_AudioDeviceID device_ = 0;
     int bytesPerSecond_ = 0;
+    bool isRunning_ = false;
 };
 
 // The coded sound of a file from any block on.
@@ -84,15 +93,17 @@ struct SoundTrack {
     WaveFormat format{};
     WaveFormat decoded{};
     int64_t blocks = 0;
-    // AVI: the stream. WAV: the file and where its data start.
+    // AVI: the stream. WAV: the file, where its data start, and how fast they are heard.
     PAVISTREAM stream;
     HMMIO file;
     int64_t dataOffset = 0;
+    double bytesPerSecond = 0;
 
     int64_t BlockAt(int64_t milliseconds) const {
         if (stream)
             return AVIStreamTimeToSample(stream, milliseconds) - AVIStreamInfo(stream).dwStart;
-        const int64_t bytes = milliseconds * format.nAvgBytesPerSec / 1000;
+        const auto bytes =
+            static_cast<int64_t>(static_cast<double>(milliseconds) * bytesPerSecond / 1000);
         return format.nBlockAlign == 0 ? 0 : bytes / format.nBlockAlign;
     }
 
@@ -166,6 +177,22 @@ std::optional<SoundTrack> OpenWave(const std::string& path) {
     track.format = *format;
     track.dataOffset = data->dwDataOffset;
     track.blocks = data->cksize / format->nBlockAlign;
+    track.bytesPerSecond = format->nAvgBytesPerSec;
+    // Writers often state a rough byte rate for compressed sound; its sample count is exact.
+    if (format->wFormatTag != WAVE_FORMAT_PCM && data->cksize != 0) {
+        mmioSeek(track.file, form->dwDataOffset + static_cast<int64_t>(sizeof(FOURCC)));
+        const auto fact = mmioDescend(track.file, &*form, MMIO_FINDCHUNK, kFactChunk);
+        const auto stated =
+            fact ? mmioReadChunk(track.file, *fact, sizeof(uint32_t)) : std::nullopt;
+        if (stated && stated->size() == sizeof(uint32_t)) {
+            uint32_t frames = 0;
+            std::memcpy(&frames, stated->data(), sizeof frames);
+            if (frames != 0) {
+                track.bytesPerSecond =
+                    static_cast<double>(data->cksize) * format->nSamplesPerSec / frames;
+            }
+        }
+    }
     return track;
 }
 
@@ -186,9 +213,10 @@ void Load(Player& player, const std::string& path) {
     } else {
         player.sound = OpenWave(path);
         if (!player.sound) return;
-        const WaveFormat& format = player.sound->format;
+        const SoundTrack& track = *player.sound;
         player.durationMs =
-            player.sound->blocks * format.nBlockAlign * 1000 / format.nAvgBytesPerSec;
+            static_cast<int64_t>(static_cast<double>(track.blocks * track.format.nBlockAlign) *
+                                 1000 / track.bytesPerSecond);
         player.end = player.durationMs;
     }
     if (player.sound) {

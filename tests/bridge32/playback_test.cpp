@@ -296,4 +296,32 @@ TEST_F(Playback, AFileThatCannotPlayGivesAnEmptyWindowThatSaysSo) {
     EXPECT_EQ(CreateMciWindow(path.c_str(), nullptr, nullptr, kStyle), nullptr);
 }
 
+TEST_F(Playback, CompressedSoundIsHeardAsFfmpegDecodesIt) {
+    struct Case {
+        const char* name;
+        const char* options;
+    };
+    // ffmpeg states a byte rate for the first that is far too low.
+    const Case cases[] = {
+        {"ms.wav", "-c:a adpcm_ms"},
+        {"ima.avi", "-c:v rawvideo -pix_fmt bgr24 -c:a adpcm_ima_wav"},
+    };
+    for (const Case& test : cases) {
+        const std::string path = folder / test.name;
+        const bool isAvi = std::string(test.name).ends_with(".avi");
+        Ffmpeg(std::string(isAvi ? "-f lavfi -i testsrc2=size=64x48:rate=10 " : "") + kNoise +
+               "-t 1 " + test.options + " " + path);
+        const std::vector<int16_t> source = FfmpegSamples(path);
+        std::filesystem::remove(SoundPath());
+        const HWND window = Open(path);
+        ASSERT_EQ(IsMciWindowLoaded(window), 1) << test.name;
+        ASSERT_EQ(PlayMciWindow(window), 0) << test.name;
+        EXPECT_TRUE(pump.RunUntil([&] { return GetModeMciWindow(window) == kModeStop; }, 3000));
+        DestroyMciWindow(window);
+        const std::vector<int16_t> heard = Heard();
+        EXPECT_NEAR(Seconds(heard.size()), 1.0, kSlackSeconds) << test.name;
+        EXPECT_GT(Seconds(MatchingRun(source, 0, heard)), 1.0 - kSlackSeconds) << test.name;
+    }
+}
+
 }  // namespace
