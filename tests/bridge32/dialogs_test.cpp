@@ -5,11 +5,15 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <array>
+#include <cctype>
+#include <cstddef>
 #include <cstring>
 
 #include "bridge32/clipio32.h"
 #include "platform/window/dialog.h"
 #include "tests/bridge32/window_support.h"
+#include "tests/support/command.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -61,6 +65,39 @@ TEST(CompressorDialogs, TheSettingsDialogKeepsWhatOkTakesAndForgetsWhatCancelDro
     // A compressor without settings shows nothing, and one that is not installed is refused.
     EXPECT_EQ(codecConfigure(FourCC("cvid"), owner), 1);
     EXPECT_EQ(codecConfigure(FourCC("none"), owner), 0);
+}
+
+// What the compressor writes after the dialog: ffmpeg tells how the colour was sampled.
+std::string SampledColourOfAClip(const TempDir& dir) {
+    const std::string path = dir / "detail.avi";
+    const BITMAPINFOHEADER header = MakeDibHeader(32, 24, 24);
+    const AviSaveRecord record = {.scale = 1, .rate = 10};
+    MpegToAviOptions options{};
+    std::memset(&options, 0xFF, offsetof(MpegToAviOptions, audio));
+    options.compressor = kMotionJpeg;
+    options.quality = 7500;
+    options.audio.format = MakePcmFormat(22050, 16, 1);
+    std::vector<uint8_t> pixels(header.biSizeImage);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+    EXPECT_EQ(WAVICreate(&header, nullptr, &record, path.c_str(), &options), kOk);
+    EXPECT_EQ(WAVIAddFrame(pixels.data()), kOk);
+    EXPECT_EQ(WAVIClose(), kOk);
+    std::string format =
+        Ffprobe("-select_streams v:0 -show_entries stream=pix_fmt -of csv=p=0 " + path);
+    while (!format.empty() && std::isspace(static_cast<unsigned char>(format.back())))
+        format.pop_back();
+    return format;
+}
+
+TEST(CompressorDialogs, TheCompressorWritesWhatTheDialogChose) {
+    ReadyPump pump;
+    const TempDir dir;
+    const HWND owner = pump.CreateRecorder("Owner", RECT::At(40, 40, 400, 300));
+    SetForegroundWindow(owner);
+    ShownDetailThen(pump, IDOK, kIdFinerColor);
+    EXPECT_EQ(SampledColourOfAClip(dir), "yuvj422p");
+    ShownDetailThen(pump, IDOK, kIdCoarserColor);
+    EXPECT_EQ(SampledColourOfAClip(dir), "yuvj420p");
 }
 
 TEST(CompressorDialogs, EachCompressorHasAnAboutBox) {
