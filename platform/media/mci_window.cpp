@@ -30,19 +30,20 @@ constexpr FOURCC kFactChunk = FourCC("fact");
 using Clock = std::chrono::steady_clock;
 
 // An SDL device that plays what is queued. Without a device it stays silent, and is no error.
+// A device plays silence until it has sound, so it is opened only with the first sound in hand.
 class SoundOutput {
   public:
     SoundOutput() = default;
     SoundOutput(SoundOutput&& other) noexcept
-        : device_(std::exchange(other.device_, 0)),
-          bytesPerSecond_(other.bytesPerSecond_),
-          isRunning_(other.isRunning_) {}
+        : wanted_(other.wanted_),
+          state_(std::exchange(other.state_, State::kSilent)),
+          device_(std::exchange(other.device_, 0)) {}
     SoundOutput& operator=(SoundOutput&& other) noexcept {
         if (this != &other) {
             Close();
+            wanted_ = other.wanted_;
+            state_ = std::exchange(other.state_, State::kSilent);
             device_ = std::exchange(other.device_, 0);
-            bytesPerSecond_ = other.bytesPerSecond_;
-            isRunning_ = other.isRunning_;
         }
         return *this;
     }
@@ -51,41 +52,47 @@ class SoundOutput {
     void Open(int rate, int channels) {
         Close();
         if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        SDL_AudioSpec wanted{};
-        wanted.freq = rate;
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = static_cast<Uint8>(channels);
-        wanted.samples = 1024;
-        SDL_AudioSpec got{};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
-        bytesPerSecond_ = rate * channels * 2;
-        isRunning_ = false;
+        wanted_ = {};
+        wanted_.freq = rate;
+        wanted_.format = AUDIO_S16SYS;
+        wanted_.channels = static_cast<Uint8>(channels);
+        wanted_.samples = 1024;
+        state_ = State::kWaiting;
     }
 
     void Close() {
         if (device_ != 0) SDL_CloseAudioDevice(device_);
         device_ = 0;
+        state_ = State::kSilent;
     }
 
-    // The device starts with the first sound, so that no silence goes before it.
     void Queue(std::span<const int16_t> samples) {
-        if (device_ == 0) return;
-        SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
-        if (!isRunning_) SDL_PauseAudioDevice(device_, 0);
-        isRunning_ = true;
+        if (state_ == State::kWaiting) {
+            SDL_AudioSpec got{};
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted_, &got, 0);
+            state_ = device_ == 0 ? State::kSilent : State::kPlaying;
+            if (device_ == 0) return;
+            SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+            SDL_PauseAudioDevice(device_, 0);
+        } else if (state_ == State::kPlaying) {
+            SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+        }
     }
 
-    bool IsSilent() const { return device_ == 0; }
+    bool IsSilent() const { return state_ == State::kSilent; }
 
     double QueuedSeconds() const {
-        if (device_ == 0 || bytesPerSecond_ == 0) return 0;
-        return static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond_;
+        if (device_ == 0) return 0;
+        const int bytesPerSecond = wanted_.freq * wanted_.channels * 2;
+        return static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond;
     }
 
   private:
+    enum class State { kSilent, kWaiting, kPlaying };
+
+    SDL_AudioSpec wanted_{};
+    State state_ = State::kSilent;
     SDL_AudioDeviceID device_ = 0;
-    int bytesPerSecond_ = 0;
-    bool isRunning_ = false;
 };
 
 // The coded sound of a file from any block on.

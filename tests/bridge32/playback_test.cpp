@@ -61,6 +61,10 @@ class Playback : public testing::Test {
         const Bytes bytes = ReadBytes(SoundPath());
         std::vector<int16_t> samples(bytes.size() / 2);
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        // A device plays silence until its first sound arrives: a moment at most.
+        const auto sound = std::ranges::find_if(samples, [](int16_t s) { return s != 0; });
+        EXPECT_LT(sound - samples.begin(), kSamplesPerSecond / 50) << "silence before the sound";
+        samples.erase(samples.begin(), sound);
         return samples;
     }
 
