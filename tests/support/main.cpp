@@ -14,3 +14,8 @@ int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// Fontconfig keeps a few blocks for the life of the process, which Qt never hands back.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
