@@ -61,6 +61,8 @@ struct WindowRecord {
 // Creates the application on first use, with our style, palette and font.
 void EnsureApplication();
 bool HasApplication();
+// From then on input to our windows goes to our queue, whether or not the queue has been pumped.
+void InstallInputFilter();
 
 std::shared_ptr<WindowRecord> FindWindowRecord(HWND window);
 // The window that a widget, or one of the widgets inside it, belongs to. Null outside our windows.

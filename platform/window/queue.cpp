@@ -328,6 +328,10 @@ QEvent* BuildInput(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, 
 
 }  // namespace
 
+void InstallInputFilter() {
+    InstallFilter();
+}
+
 // --- Painting ----------------------------------------------------------------------------------
 
 void SchedulePresent(HWND window) {

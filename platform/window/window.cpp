@@ -208,6 +208,7 @@ void EnsureApplication() {
     QApplication::setFont(ToQFont(Font{}));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDoubleClickInterval(GetDoubleClickTime());
+    InstallInputFilter();
 }
 
 double ScreenPixelRatio() {
@@ -225,6 +226,8 @@ COLORREF FromQColor(const QColor& color) {
 }
 
 QFont ToQFont(const Font& font) {
+    // The font database needs the application, even for measuring before any window exists.
+    EnsureApplication();
     static const QStringList kSans = {"Liberation Sans", "DejaVu Sans"};
     QFont result(ToQString(font.face));
     if (!QFontDatabase::hasFamily(result.family())) result.setFamilies(kSans);
