@@ -300,7 +300,7 @@ TEST_F(Playback, AFileThatCannotPlayGivesAnEmptyWindowThatSaysSo) {
     EXPECT_EQ(CreateMciWindow(path.c_str(), nullptr, nullptr, kStyle), nullptr);
 }
 
-TEST_F(Playback, CompressedSoundIsHeardAsFfmpegDecodesIt) {
+TEST_F(Playback, CompressedAndEightBitSoundIsHeardAsFfmpegDecodesIt) {
     struct Case {
         const char* name;
         const char* options;
@@ -308,6 +308,7 @@ TEST_F(Playback, CompressedSoundIsHeardAsFfmpegDecodesIt) {
     // ffmpeg states a byte rate for the first that is far too low.
     const Case cases[] = {
         {"ms.wav", "-c:a adpcm_ms"},
+        {"u8.wav", "-c:a pcm_u8"},
         {"ima.avi", "-c:v rawvideo -pix_fmt bgr24 -c:a adpcm_ima_wav"},
     };
     for (const Case& test : cases) {

@@ -9,7 +9,7 @@
 #include "platform/window/dialog.h"
 
 ReadyPump::ReadyPump() {
-    // The first window starts the application; input reaches our queue once it has run.
+    // The first window starts the application; its first round of painting is then out of the way.
     const HWND first = CreateRecorder("ready");
     Run();
     DestroyWindow(first);
