@@ -62,6 +62,10 @@ TEST(CompressorDialogs, TheSettingsDialogKeepsWhatOkTakesAndForgetsWhatCancelDro
     EXPECT_EQ(ShownDetailThen(pump, IDCANCEL, kIdCoarserColor), kIdFinerColor);
     EXPECT_EQ(ShownDetailThen(pump, IDOK, kIdCoarserColor), kIdFinerColor);
     EXPECT_EQ(ShownDetailThen(pump, IDCANCEL), kIdCoarserColor);
+    // By the keyboard alone: the mnemonic, then Enter for the default button.
+    RunWhenIdle({[] { Key(Qt::Key_A, Qt::AltModifier); }, [] { Key(Qt::Key_Return); }});
+    EXPECT_EQ(codecConfigure(kMotionJpeg, owner), 1);
+    EXPECT_EQ(ShownDetailThen(pump, IDCANCEL), kIdFinerColor);
     // A compressor without settings shows nothing, and one that is not installed is refused.
     EXPECT_EQ(codecConfigure(FourCC("cvid"), owner), 1);
     EXPECT_EQ(codecConfigure(FourCC("none"), owner), 0);

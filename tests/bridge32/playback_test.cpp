@@ -207,6 +207,7 @@ TEST_F(Playback, PauseResumeAndSeekKeepTheSoundWithThePicture) {
         }
         EXPECT_EQ(wrong, 0);
     }
+    Screenshot(parent, "playback_frame_20");
     EXPECT_EQ(SeekMciWindow(window, kFrames + 1), kErrorOutOfRange);
     EXPECT_EQ(GetMciWindowPosition(window), 20);
 
