@@ -61,9 +61,10 @@ class Playback : public testing::Test {
         const Bytes bytes = ReadBytes(SoundPath());
         std::vector<int16_t> samples(bytes.size() / 2);
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-        // A device plays silence until its first sound arrives: a moment at most.
+        // A device may play a buffer or two of silence before its first sound arrives.
+        constexpr int kDeviceBuffer = 1024 * kChannels;
         const auto sound = std::ranges::find_if(samples, [](int16_t s) { return s != 0; });
-        EXPECT_LT(sound - samples.begin(), kSamplesPerSecond / 50) << "silence before the sound";
+        EXPECT_LE(sound - samples.begin(), 2 * kDeviceBuffer) << "silence before the sound";
         samples.erase(samples.begin(), sound);
         return samples;
     }
