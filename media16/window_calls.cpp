@@ -1,5 +1,6 @@
 // The calls that work on the program's windows: lists in its dialogs, the controls, the playback
 // window, drawing, and the dialogs of the compressors and sound formats.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -66,7 +67,9 @@ uint32_t ListAudioTags(Arguments a) {
 int FORMATCHOOSESHOWDLG(HWND owner, WAVEFORMATEX* format, uint32_t size) {
     const auto largest = static_cast<uint32_t>(acmMetrics(ACM_METRIC_MAX_SIZE_FORMAT));
     if (size < largest) return static_cast<int>(largest);
-    const size_t given = std::min<size_t>(sizeof(WAVEFORMATEX) + format->cbSize, kMostFormatSize);
+    // A stale extra-bytes count must not take the copy past the caller's buffer.
+    const size_t given =
+        std::min<size_t>({sizeof(WAVEFORMATEX) + format->cbSize, kMostFormatSize, size});
     ACMFORMATCHOOSE choose = {.hwndOwner = owner, .pszTitle = kChooserTitle};
     choose.format = ParseWaveFormat({reinterpret_cast<const uint8_t*>(format), given})
                         .value_or(WaveFormat{MakePcmFormat(22050, 16, 1)});

@@ -23,7 +23,7 @@ LRESULT SettingsProc(CompressorSettings& settings, HWND dialog, UINT message, WP
     switch (message) {
         case WM_INITDIALOG: {
             const bool isFiner = settings.colorDetail == ColorDetail::k422;
-            CheckRadioButton(dialog, kIdCoarserColor, kIdFinerColor,
+            CheckRadioButton(dialog, kIdFinerColor, kIdCoarserColor,
                              isFiner ? kIdFinerColor : kIdCoarserColor);
             return 1;
         }

@@ -15,7 +15,7 @@ constexpr std::array kChooserItems = {
     item::Label(kNoId, "&Format:", {7, 9, 40, 8}),
     item::Combo(kIdTags, {50, 7, 140, 11}),
     item::Label(kNoId, "&Attributes:", {7, 25, 40, 8}),
-    item::List(kIdFormats, {50, 23, 140, 72}),
+    item::List(kIdFormats, {50, 23, 140, 74}),  // nine whole lines
     item::Button(IDOK, "OK", {198, 7, 50, 14}, BS_DEFPUSHBUTTON),
     item::Button(IDCANCEL, "Cancel", {198, 25, 50, 14}),
     item::Button(kIdHelp, "&Help", {198, 43, 50, 14}),
@@ -121,7 +121,7 @@ class Chooser {
 int acmFormatChoose(ACMFORMATCHOOSE& choose) {
     Chooser chooser(choose);
     const std::string title = choose.pszTitle.empty() ? "Sound Selection" : choose.pszTitle;
-    const DialogTemplate layout = {title.c_str(), 255, 102, kChooserItems};
+    const DialogTemplate layout = {title.c_str(), 255, 104, kChooserItems};
     const auto procedure = [&chooser](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return chooser.Handle(dialog, message, wParam, lParam);
     };

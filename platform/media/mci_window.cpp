@@ -25,20 +25,25 @@ constexpr int kTickMilliseconds = 10;
 constexpr double kSoundLead = 0.5;
 constexpr int64_t kSoundPieceBytes = 16384;
 constexpr FOURCC kWaveForm = FourCC("WAVE");
+constexpr FOURCC kFactChunk = FourCC("fact");
 
 using Clock = std::chrono::steady_clock;
 
 // An SDL device that plays what is queued. Without a device it stays silent, and is no error.
+// A device plays silence until it has sound, so it is opened only with the first sound in hand.
 class SoundOutput {
   public:
     SoundOutput() = default;
     SoundOutput(SoundOutput&& other) noexcept
-        : device_(std::exchange(other.device_, 0)), bytesPerSecond_(other.bytesPerSecond_) {}
+        : wanted_(other.wanted_),
+          state_(std::exchange(other.state_, State::kSilent)),
+          device_(std::exchange(other.device_, 0)) {}
     SoundOutput& operator=(SoundOutput&& other) noexcept {
         if (this != &other) {
             Close();
+            wanted_ = other.wanted_;
+            state_ = std::exchange(other.state_, State::kSilent);
             device_ = std::exchange(other.device_, 0);
-            bytesPerSecond_ = other.bytesPerSecond_;
         }
         return *this;
     }
@@ -47,36 +52,47 @@ class SoundOutput {
     void Open(int rate, int channels) {
         Close();
         if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        SDL_AudioSpec wanted{};
-        wanted.freq = rate;
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = static_cast<Uint8>(channels);
-        wanted.samples = 1024;
-        SDL_AudioSpec got{};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
-        bytesPerSecond_ = rate * channels * 2;
-        if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+        wanted_ = {};
+        wanted_.freq = rate;
+        wanted_.format = AUDIO_S16SYS;
+        wanted_.channels = static_cast<Uint8>(channels);
+        wanted_.samples = 1024;
+        state_ = State::kWaiting;
     }
 
     void Close() {
         if (device_ != 0) SDL_CloseAudioDevice(device_);
         device_ = 0;
+        state_ = State::kSilent;
     }
 
     void Queue(std::span<const int16_t> samples) {
-        if (device_ != 0) SDL_QueueAudio(device_, samples.data(), samples.size_bytes());
+        if (state_ == State::kWaiting) {
+            SDL_AudioSpec got{};
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted_, &got, 0);
+            state_ = device_ == 0 ? State::kSilent : State::kPlaying;
+            if (device_ == 0) return;
+            SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+            SDL_PauseAudioDevice(device_, 0);
+        } else if (state_ == State::kPlaying) {
+            SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+        }
     }
 
-    bool IsSilent() const { return device_ == 0; }
+    bool IsSilent() const { return state_ == State::kSilent; }
 
     double QueuedSeconds() const {
-        if (device_ == 0 || bytesPerSecond_ == 0) return 0;
-        return static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond_;
+        if (device_ == 0) return 0;
+        const int bytesPerSecond = wanted_.freq * wanted_.channels * 2;
+        return static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond;
     }
 
   private:
+    enum class State { kSilent, kWaiting, kPlaying };
+
+    SDL_AudioSpec wanted_{};
+    State state_ = State::kSilent;
     SDL_AudioDeviceID device_ = 0;
-    int bytesPerSecond_ = 0;
 };
 
 // The coded sound of a file from any block on.
@@ -84,15 +100,17 @@ struct SoundTrack {
     WaveFormat format{};
     WaveFormat decoded{};
     int64_t blocks = 0;
-    // AVI: the stream. WAV: the file and where its data start.
+    // AVI: the stream. WAV: the file, where its data start, and how fast they are heard.
     PAVISTREAM stream;
     HMMIO file;
     int64_t dataOffset = 0;
+    double bytesPerSecond = 0;
 
     int64_t BlockAt(int64_t milliseconds) const {
         if (stream)
             return AVIStreamTimeToSample(stream, milliseconds) - AVIStreamInfo(stream).dwStart;
-        const int64_t bytes = milliseconds * format.nAvgBytesPerSec / 1000;
+        const auto bytes =
+            static_cast<int64_t>(static_cast<double>(milliseconds) * bytesPerSecond / 1000);
         return format.nBlockAlign == 0 ? 0 : bytes / format.nBlockAlign;
     }
 
@@ -166,6 +184,22 @@ std::optional<SoundTrack> OpenWave(const std::string& path) {
     track.format = *format;
     track.dataOffset = data->dwDataOffset;
     track.blocks = data->cksize / format->nBlockAlign;
+    track.bytesPerSecond = format->nAvgBytesPerSec;
+    // Writers often state a rough byte rate for compressed sound; its sample count is exact.
+    if (format->wFormatTag != WAVE_FORMAT_PCM && data->cksize != 0) {
+        mmioSeek(track.file, form->dwDataOffset + static_cast<int64_t>(sizeof(FOURCC)));
+        const auto fact = mmioDescend(track.file, &*form, MMIO_FINDCHUNK, kFactChunk);
+        const auto stated =
+            fact ? mmioReadChunk(track.file, *fact, sizeof(uint32_t)) : std::nullopt;
+        if (stated && stated->size() == sizeof(uint32_t)) {
+            uint32_t frames = 0;
+            std::memcpy(&frames, stated->data(), sizeof frames);
+            if (frames != 0) {
+                track.bytesPerSecond =
+                    static_cast<double>(data->cksize) * format->nSamplesPerSec / frames;
+            }
+        }
+    }
     return track;
 }
 
@@ -186,9 +220,10 @@ void Load(Player& player, const std::string& path) {
     } else {
         player.sound = OpenWave(path);
         if (!player.sound) return;
-        const WaveFormat& format = player.sound->format;
+        const SoundTrack& track = *player.sound;
         player.durationMs =
-            player.sound->blocks * format.nBlockAlign * 1000 / format.nAvgBytesPerSec;
+            static_cast<int64_t>(static_cast<double>(track.blocks * track.format.nBlockAlign) *
+                                 1000 / track.bytesPerSecond);
         player.end = player.durationMs;
     }
     if (player.sound) {

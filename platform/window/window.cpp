@@ -230,6 +230,8 @@ COLORREF FromQColor(const QColor& color) {
 }
 
 QFont ToQFont(const Font& font) {
+    // The font database needs the application, even for measuring before any window exists.
+    EnsureApplication();
     static const QStringList kSans = {"Liberation Sans", "DejaVu Sans"};
     QFont result(ToQString(font.face));
     if (!QFontDatabase::hasFamily(result.family())) result.setFamilies(kSans);

@@ -63,8 +63,3 @@ void ControlTest::DoubleClick(HWND control, POINT point) {
     QTest::mouseDClick(WidgetOf(control), Qt::LeftButton, Qt::NoModifier, At(point));
     pump.Run();
 }
-
-// The font library keeps a cache for the life of the process.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}

@@ -14,3 +14,10 @@ int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// Qt's font lookup keeps fontconfig's caches, and its X platform a D-Bus connection, until the
+// process ends. Test equipment that runs without this main links
+// tests/platform/window/leak_suppressions.cpp instead.
+extern "C" [[gnu::visibility("default"), gnu::used]] const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libdbus-1\n";
+}
