@@ -9,3 +9,4 @@
 
 // Each gives nothing for a number that is not among its own.
 std::optional<uint32_t> DispatchFileCall(ThunkFunctionId id, Arguments arguments);
+std::optional<uint32_t> DispatchDialogCall(ThunkFunctionId id, Arguments arguments);

@@ -20,6 +20,7 @@ MOXAN_EXPORT uint32_t UTPROC(const ThunkSlot* block, uint32_t functionId) {
     return CatchNoMemory([&] {
         const auto id = static_cast<ThunkFunctionId>(functionId);
         std::optional<uint32_t> result = DispatchFileCall(id, Arguments(block));
+        if (!result) result = DispatchDialogCall(id, Arguments(block));
         return static_cast<ResultCode>(result.value_or(kMsgNoFunction));
     });
 }
