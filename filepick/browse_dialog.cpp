@@ -585,10 +585,6 @@ BrowseState& Browse() {
     return state;
 }
 
-HINSTANCE LibraryInstance() {
-    return instance;
-}
-
 std::string Text(int id) {
     return LoadString(instance, id);
 }

@@ -46,7 +46,6 @@ struct BrowseState {
 };
 
 BrowseState& Browse();
-HINSTANCE LibraryInstance();
 std::string Text(int id);
 // A message box of the dialog, with the product's caption.
 int Message(HWND owner, const std::string& text, uint32_t type);

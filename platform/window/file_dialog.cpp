@@ -82,8 +82,10 @@ std::string ExpandTypedPath(std::string_view typed) {
     if (text.starts_with("file://")) {
         std::string decoded;
         for (size_t i = 7; i < text.size(); ++i) {
-            if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(text[i + 1]) &&
-                std::isxdigit(text[i + 2])) {
+            const auto hex = [&](size_t at) {
+                return std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
+            };
+            if (text[i] == '%' && i + 2 < text.size() && hex(i + 1) && hex(i + 2)) {
                 decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
                 i += 2;
             } else {
