@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "platform/system/process.h"
 #include "platform/window/automation.h"
@@ -221,9 +222,23 @@ void InstallFilter() {
     state.wake->setSingleShot(true);
 }
 
+// A loop that runs inside the delivery of an input event, as a dialog opened by a click does,
+// queues new input as every other loop does.
+class QueueingInput {
+  public:
+    QueueingInput() : former_(std::exchange(Queue().passThrough, false)) {}
+    QueueingInput(const QueueingInput&) = delete;
+    QueueingInput& operator=(const QueueingInput&) = delete;
+    ~QueueingInput() { Queue().passThrough = former_; }
+
+  private:
+    bool former_;
+};
+
 void ProcessEvents() {
     if (!HasApplication()) return;
     InstallFilter();
+    const QueueingInput queueing;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -416,6 +431,7 @@ bool GetMessage(MSG& message) {
 
 void WaitMessage(int milliseconds) {
     State& state = Queue();
+    const QueueingInput queueing;
     ProcessEvents();
     if (state.posted != state.seen) return;
     const int64_t now = GetTickCount();

@@ -143,7 +143,7 @@ TEST_F(BrowseLibrary, SortsDeletesAndRenamesExactlyTheFileShown) {
             EXPECT_EQ(GetDlgItemText(dialog, kIdSize), "50 Bytes");
             SaveShot(dialog, "browse_dialog");
             ClickLine(dialog, kIdSingle, 1);
-            Press(Qt::Key_L, Qt::AltModifier);  // Delete
+            Click(dialog, kIdDelete);
         },
         [&] {
             boxes.push_back(BoxText());
@@ -154,8 +154,8 @@ TEST_F(BrowseLibrary, SortsDeletesAndRenamesExactlyTheFileShown) {
                         ElementsAre("c.avi\t" + shown, "taken.avi\t" + shown));
             EXPECT_EQ(GetDlgItemText(dialog, kIdCount), "2 &Files Found:");
             ClickLine(dialog, kIdSingle, 0);
-            Press(Qt::Key_R, Qt::AltModifier);  // Rename
         },
+        [&] { Click(dialog, kIdRename); },
         [&] {
             const HWND rename = GetActiveWindow();
             EXPECT_EQ(GetWindowText(rename), "Rename");
