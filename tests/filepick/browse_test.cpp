@@ -3,6 +3,7 @@
 
 #include <QListWidget>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 
 #include "bridge32/clipio32.h"
@@ -16,6 +17,7 @@
 #include "platform/window/automation.h"
 #include "platform/window/file_dialog.h"
 #include "tests/platform/window/window_fixture.h"
+#include "tests/support/command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -296,6 +298,64 @@ TEST_F(BrowseLibrary, TheMediaLibraryBrowsesThroughTheBridge) {
     }});
     EXPECT_EQ(BrowseWindow(nullptr, nullptr, "*.avi;*.wav", result), kOk);
     EXPECT_EQ(std::string(result), dir_ / "My Clip.avi");
+}
+
+// The same tests run again with the libraries of the build less one: the name of the one left out.
+constexpr char kLeftOut[] = "MOXAN_TEST_LEFT_OUT";
+
+bool IsLeftOut(const char* library) {
+    const char* leftOut = std::getenv(kLeftOut);
+    return leftOut && std::string(leftOut) == library;
+}
+
+TEST(WithoutALibrary, TheBridgeSays138WithoutTheBrowseLibrary) {
+    if (!IsLeftOut("libfilepick.so")) GTEST_SKIP();
+    char result[kBrowseResultSize] = "old";
+    EXPECT_EQ(BrowseWindow(nullptr, nullptr, "*.avi", result), kMsgCannotLoadLibrary);
+    EXPECT_STREQ(result, "");
+    std::printf("checked without libfilepick.so\n");
+}
+
+TEST(WithoutALibrary, TheBrowseWorksWithoutTheProductLibrary) {
+    if (!IsLeftOut("libprodcfg.so")) GTEST_SKIP();
+    Pump pump;
+    std::string caption = "(none)";
+    RunWhenIdle({[] {
+                     TypeInto(GetActiveWindow(), edt1, "/nowhere/at/all");
+                     Press(Qt::Key_Return);
+                 },
+                 [&] {
+                     caption = GetWindowText(FindMessageBox());
+                     Press(Qt::Key_Return);
+                 },
+                 [] { Press(Qt::Key_Escape); }});
+    const HINSTANCE library = LoadLibrary(kFilePickLibrary);
+    const auto findFile =
+        reinterpret_cast<decltype(&QBFINDFILE)>(GetProcAddress(library, kFindFileEntry));
+    ASSERT_NE(findFile, nullptr);
+    HGLOBAL block = nullptr;
+    EXPECT_EQ(findFile(nullptr, nullptr, "", 1012, &block, false, true), kBrowseCancelled);
+    EXPECT_EQ(caption, "");
+    FreeLibrary(library);
+    SetIdleHook(nullptr);
+    std::printf("checked without libprodcfg.so\n");
+}
+
+TEST(WithoutALibrary, EachIsMissedGently) {
+    if (std::getenv(kLeftOut)) GTEST_SKIP();
+    const std::string libraries = GetProgramDirectory() + "../lib";
+    for (const std::string library : {"libfilepick.so", "libprodcfg.so"}) {
+        TempDir less;
+        for (const auto& entry : std::filesystem::directory_iterator(libraries)) {
+            const std::string name = entry.path().filename().string();
+            if (name != library) std::filesystem::create_symlink(entry.path(), less / name);
+        }
+        const CommandResult run = RunCommand(
+            {"env", "LD_LIBRARY_PATH=" + less.Path(), std::string(kLeftOut) + "=" + library,
+             GetProgramDirectory() + "filepick_test", "--gtest_filter=WithoutALibrary.*"});
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_THAT(run.output, HasSubstr("checked without " + library)) << run.output;
+    }
 }
 
 }  // namespace
