@@ -47,6 +47,13 @@ void ClickLine(HWND dialog, int id, int row, Qt::KeyboardModifiers modifiers = Q
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, place.center());
 }
 
+void DoubleClickLine(HWND dialog, int id, int row) {
+    auto* list = static_cast<QListWidget*>(WidgetOf(GetDlgItem(dialog, id)));
+    const QPoint centre = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
 // Kept beside the test binary, to be looked at.
 void SaveShot(HWND dialog, const std::string& name) {
     WidgetOf(dialog)->grab().save(QString::fromStdString(GetProgramDirectory() + name + ".png"));
@@ -108,8 +115,7 @@ TEST_F(FileDialogs, TypedPathsDirectoriesAndUpLeadWhereTheySay) {
         [&] {
             EXPECT_EQ(GetCurrentDirectory(), dir_.Path());
             std::filesystem::remove(dir_ / "gone");
-            ClickLine(dialog, lst2, 1);
-            Press(Qt::Key_Return);  // in the directory list: opens the directory
+            DoubleClickLine(dialog, lst2, 1);
         },
         [&] {
             const HWND box = FindMessageBox();
