@@ -10,7 +10,7 @@ constexpr int kBrowseFailed = -1;
 constexpr int kBrowseCancelled = 0;  // or refused
 constexpr int kBrowseChosen = 1;
 
-// After a choice, `result` is a block with the chosen path or paths as one terminated text. The
-// caller frees it.
+// After a choice, `result` is a block with the chosen path, or the chosen paths joined as JoinNames
+// does, as one terminated text. The caller frees it.
 MOXAN_EXPORT int QBFINDFILE(HINSTANCE caller, HWND owner, const char* pattern, int productId,
                             HGLOBAL* result, bool multipleSelection, bool directoryMode);

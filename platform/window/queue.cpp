@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "platform/system/process.h"
 #include "platform/window/automation.h"
@@ -227,8 +228,22 @@ void InstallInputFilter() {
 
 namespace {
 
+// A loop that runs inside the delivery of an input event, as a dialog opened by a click does,
+// queues new input as every other loop does.
+class QueueingInput {
+  public:
+    QueueingInput() : former_(std::exchange(Queue().passThrough, false)) {}
+    QueueingInput(const QueueingInput&) = delete;
+    QueueingInput& operator=(const QueueingInput&) = delete;
+    ~QueueingInput() { Queue().passThrough = former_; }
+
+  private:
+    bool former_;
+};
+
 void ProcessEvents() {
     if (!HasApplication()) return;
+    const QueueingInput queueing;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -431,6 +446,7 @@ bool GetMessage(MSG& message) {
 
 void WaitMessage(int milliseconds) {
     State& state = Queue();
+    const QueueingInput queueing;
     ProcessEvents();
     if (state.posted != state.seen) return;
     const int64_t now = GetTickCount();

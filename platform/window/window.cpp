@@ -374,7 +374,8 @@ HWND CreateWindow(std::string_view className, std::string_view text, uint32_t st
         return nullptr;
     }
     if (!IsWindow(window)) return nullptr;
-    if (style & WS_VISIBLE) ShowWindow(window, true);
+    // A child's widget would otherwise appear with its parent.
+    ShowWindow(window, style & WS_VISIBLE);
     return window;
 }
 
