@@ -1,5 +1,6 @@
 // Times each conversion as a whole process beside one-thread ffmpeg on the same generated input,
-// and prints one table: time ratio, peak memory of both, and the quality of both outputs.
+// and prints one table: time ratio, peak memory of both, and the quality of both outputs. Below it
+// come the figures for long inputs.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
