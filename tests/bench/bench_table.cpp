@@ -1,5 +1,6 @@
 // Times each conversion as a whole process beside one-thread ffmpeg on the same generated input,
-// and prints one table: time ratio, peak memory of both, and the quality of both outputs.
+// and prints one table: time ratio, peak memory of both, and the quality of both outputs. Below it
+// come the figures for long inputs.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "mpeg/videodec/gop_index.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
+#include "tests/bench/long_inputs.h"
+#include "tests/bench/measure.h"
 #include "tests/support/command.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,27 +28,6 @@ constexpr int kSeconds = 300;
 constexpr int kRuns = 3;
 constexpr int kVideoWidth = 352;
 constexpr int kVideoHeight = 288;
-
-struct Measure {
-    double seconds = std::numeric_limits<double>::max();
-    int64_t peakKilobytes = 0;
-};
-
-// The best of a few runs, so that a busy moment of the machine does not count.
-Measure Time(const std::vector<std::string>& arguments) {
-    Measure best;
-    for (int run = 0; run < kRuns; ++run) {
-        const CommandResult result = RunCommand(arguments);
-        if (result.status != 0) {
-            std::fprintf(stderr, "bench: %s failed\n%s", arguments[0].c_str(),
-                         result.errors.c_str());
-            std::exit(1);
-        }
-        best.seconds = std::min(best.seconds, result.seconds);
-        best.peakKilobytes = std::max(best.peakKilobytes, result.peakKilobytes);
-    }
-    return best;
-}
 
 // Our streams end with a zero byte, which ffmpeg reports as a broken frame: only the exit status
 // counts here.
@@ -173,21 +155,26 @@ int main() {
                           {"MP2 to WAV"},
                           {"MPEG to AVI, raw RGB"},
                           {"AVI to MPEG, 150 KB/s"}};
-    rows[0].ours = Time({convert, "wav-to-mp2", wav, ourMp2, "2", "128"});
-    rows[0].ffmpeg = Time(withFfmpeg({"-i", wav, "-c:a", "mp2", "-b:a", "128k", theirMp2}));
-    rows[1].ours = Time({convert, "mp2-to-wav", theirMp2, ourWav});
-    rows[1].ffmpeg = Time(withFfmpeg({"-i", theirMp2, "-c:a", "pcm_s16le", theirWav}));
+    rows[0].ours = Time({convert, "wav-to-mp2", wav, ourMp2, "2", "128"}, kRuns);
+    rows[0].ffmpeg = Time(withFfmpeg({"-i", wav, "-c:a", "mp2", "-b:a", "128k", theirMp2}), kRuns);
+    rows[1].ours = Time({convert, "mp2-to-wav", theirMp2, ourWav}, kRuns);
+    rows[1].ffmpeg = Time(withFfmpeg({"-i", theirMp2, "-c:a", "pcm_s16le", theirWav}), kRuns);
 
     rows[2].ours = Time({convert, "mpeg-to-avi", mpeg, ourAvi, std::to_string(kVideoWidth),
-                         std::to_string(kVideoHeight)});
-    rows[2].ffmpeg = Time(withFfmpeg(
-        {"-i", mpeg, "-c:v", "rawvideo", "-pix_fmt", "bgr24", "-c:a", "pcm_s16le", theirAvi}));
+                         std::to_string(kVideoHeight)},
+                        kRuns);
+    rows[2].ffmpeg = Time(withFfmpeg({"-i", mpeg, "-c:v", "rawvideo", "-pix_fmt", "bgr24", "-c:a",
+                                      "pcm_s16le", theirAvi}),
+                          kRuns);
 
     rows[3].ours = Time({convert, "avi-to-mpeg", avi, ourMpeg, std::to_string(kVideoWidth),
-                         std::to_string(kVideoHeight)});
+                         std::to_string(kVideoHeight)},
+                        kRuns);
     rows[3].ffmpeg =
         Time(withFfmpeg({"-i", avi, "-c:v", "mpeg1video", "-b:v", "1036800", "-g", "12", "-bf", "2",
-                         "-c:a", "mp2", "-b:a", "192k", "-f", "mpeg", theirMpeg}));
+                         "-c:a", "mp2", "-b:a", "192k", "-f", "mpeg", theirMpeg}),
+             kRuns);
+    const LongInputReport longInputs = MeasureLongInputs(convert, dir.Path());
 
     const Samples source = DecodeToSamples(wav);
     rows[0].quality =
@@ -220,5 +207,5 @@ int main() {
         timed([&] { static_cast<void>(BuildGopIndex(mpeg, index, [](int) { return false; })); });
     std::printf("\nThe MPEG file, %d frames: counted in %.3f s, %zu groups indexed in %.3f s\n",
                 frames, counting, index.entries.size(), indexing);
-    return 0;
+    return PrintLongInputs(longInputs) ? 0 : 1;
 }

@@ -1,0 +1,20 @@
+// Runs a program of the benchmark as a whole process and weighs its time and peak memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Measure {
+    double seconds = 0;
+    int64_t peakKilobytes = 0;
+
+    double PeakMegabytes() const { return static_cast<double>(peakKilobytes) / 1024; }
+};
+
+// The shortest time and the largest peak of `runs` runs, so that a busy moment of the machine does
+// not count. A run that fails ends the benchmark with ffmpeg's or our message.
+//
+// A child started from here begins with this process's own peak memory, so every run must come
+// before the benchmark reads a large file.
+Measure Time(const std::vector<std::string>& arguments, int runs);
