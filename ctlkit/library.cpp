@@ -1,0 +1,164 @@
+// Loading the library registers its classes and makes the shared drawing objects; the users of
+// those objects are counted by QV3DREGISTER and QV3DUNREGISTER.
+#include "ctlkit/library.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ctlkit/ctlkit.h"
+#include "include/spin_button.h"
+#include "platform/system/module.h"
+#include "platform/system/text.h"
+#include "platform/window/dialog.h"
+
+namespace ctlkit {
+namespace {
+
+constexpr StringResource kStrings[] = {
+    {4, "Fail on allocating memory for recording checking state in check listbox!"},
+    {5, "Too many list boxes!"},
+    {6, "Too many tab dialog box!"},
+    {7, "Fail on allocating memory for record tabs!"},
+    {8, "20"},
+    {9, "28"},
+    {10, "Ms Sans Serif"},
+    {11, "8"},
+    {500, "Helv"},
+    {501, "8"},
+    {502, "0"},
+    {7001, "&Abort"},
+    {7002, "&Retry"},
+    {7003, "&Ignore"},
+    {7004, "OK"},
+    {7005, "Cancel"},
+    {7006, "&Yes"},
+    {7007, "&No"},
+};
+
+constexpr int kTextLabelFace = 500;
+constexpr int kTextLabelPoints = 501;
+constexpr char kErrorCaption[] = "Chklist Error";
+
+enum class Arrow { kUp, kDown, kLeft, kRight };
+
+// One arrow on a raised face, or on a pressed one with the arrow moved by a pixel.
+std::vector<std::string> ArrowArt(SIZE size, Arrow arrow, bool pressed) {
+    const int w = size.cx, h = size.cy;
+    std::vector<std::string> rows(h, std::string(w, '.'));
+    for (int x = 0; x < w; ++x) {
+        rows[0][x] = pressed ? '+' : 'o';
+        if (!pressed) rows[h - 1][x] = '#', rows[h - 2][x] = x > 0 ? '+' : 'o';
+    }
+    for (int y = 0; y < h; ++y) {
+        rows[y][0] = pressed ? '+' : 'o';
+        if (!pressed) {
+            rows[y][w - 1] = '#';
+            if (y > 0 && y < h - 1) rows[y][w - 2] = '+';
+        }
+    }
+    if (!pressed) rows[h - 1][w - 1] = '#';
+    const int shift = pressed ? 1 : 0;
+    const int centreX = (w - 1) / 2 + shift, centreY = (h - 1) / 2 + shift;
+    constexpr int kDepth = 4;
+    for (int step = 0; step < kDepth; ++step) {
+        for (int across = -step; across <= step; ++across) {
+            int x = centreX + across, y = centreY + across;
+            switch (arrow) {
+                case Arrow::kUp: y = centreY - 2 + step; break;
+                case Arrow::kDown: y = centreY + 1 - step; break;
+                case Arrow::kLeft: x = centreX - 2 + step; break;
+                case Arrow::kRight: x = centreX + 1 - step; break;
+            }
+            if (x > 0 && x < w - 1 && y > 0 && y < h - 1) rows[y][x] = '#';
+        }
+    }
+    return rows;
+}
+
+Bitmap SpinBitmap(SIZE half, Arrow arrow) {
+    const std::vector<std::string> normal = ArrowArt(half, arrow, false);
+    const std::vector<std::string> pressed = ArrowArt(half, arrow, true);
+    std::vector<std::string> rows;
+    for (size_t y = 0; y < normal.size(); ++y) rows.push_back(normal[y] + pressed[y]);
+    const std::vector<std::string_view> views(rows.begin(), rows.end());
+    return Bitmap::FromArt(views);
+}
+
+Bitmap CheckerTile() {
+    constexpr std::string_view kRows[] = {".o.o.o.o", "o.o.o.o.", ".o.o.o.o", "o.o.o.o.",
+                                          ".o.o.o.o", "o.o.o.o.", ".o.o.o.o", "o.o.o.o."};
+    return Bitmap::FromArt(kRows);
+}
+
+struct Library {
+    HINSTANCE instance = nullptr;
+    std::optional<SharedObjects> shared;
+    int registrations = 0;
+};
+
+Library& State() {
+    static auto& library = *new Library;
+    return library;
+}
+
+bool LoadSharedObjects() {
+    constexpr SIZE kVertical{13, 11};
+    constexpr SIZE kHorizontal{11, 13};
+    Library& library = State();
+    SharedObjects objects{
+        .spinUp = SpinBitmap(kVertical, Arrow::kUp),
+        .spinDown = SpinBitmap(kVertical, Arrow::kDown),
+        .spinLeft = SpinBitmap(kHorizontal, Arrow::kLeft),
+        .spinRight = SpinBitmap(kHorizontal, Arrow::kRight),
+        .labelFont = LabelFont(LoadString(library.instance, kTextLabelFace),
+                               std::atoi(LoadString(library.instance, kTextLabelPoints).c_str())),
+        .patternTile = CheckerTile(),
+    };
+    if (!objects.spinUp || !objects.spinDown || !objects.spinLeft || !objects.spinRight) {
+        return false;
+    }
+    library.shared = std::move(objects);
+    return true;
+}
+
+// Library start-up: nothing here needs a display.
+[[gnu::constructor]] void Load() {
+    Library& library = State();
+    library.instance = RegisterModule(kStrings);
+    RegisterClass({.name = kSpinButtonClass, .procedure = SPINBUTTONWNDPROC});
+    LoadSharedObjects();
+}
+
+}  // namespace
+
+HINSTANCE Instance() {
+    return State().instance;
+}
+
+const SharedObjects* Shared() {
+    const auto& shared = State().shared;
+    return shared ? &*shared : nullptr;
+}
+
+void ReportCtlError(int textId, int module, int function, int site) {
+    std::string text = LoadString(Instance(), textId).substr(0, 255);
+    text += Format("(%d,%d,%d)", module, function, site);
+    MessageBox(nullptr, text, kErrorCaption, MB_OK | MB_ICONSTOP);
+}
+
+}  // namespace ctlkit
+
+int QV3DREGISTER(HINSTANCE) {
+    auto& library = ctlkit::State();
+    if (!library.shared && !ctlkit::LoadSharedObjects()) return 0;
+    ++library.registrations;
+    return 1;
+}
+
+void QV3DUNREGISTER(HINSTANCE) {
+    auto& library = ctlkit::State();
+    if (library.registrations <= 0) return;
+    if (--library.registrations == 0) library.shared.reset();
+}
