@@ -19,8 +19,7 @@ std::optional<std::string> RunListFileDialog(AppState& app, HWND owner, bool sav
 bool RunDirectoryDialog(AppState& app, HWND owner, HWND directoryEdit);
 // The Info button of Select Files shows the information dialog of the file under the cursor
 // through this, once it has been probed. The main window sets it; without one, Info does nothing.
-using InfoDialogRunner =
-    std::function<void(AppState& app, HWND owner, const SourceEntry& probed)>;
+using InfoDialogRunner = std::function<void(AppState& app, HWND owner, const SourceEntry& probed)>;
 void SetInfoDialogRunner(InfoDialogRunner runner);
 // Stops and closes the playback window of the file list and of the Select Files preview.
 void CloseOpenPreview(AppState& app, bool repaint);

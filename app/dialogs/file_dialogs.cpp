@@ -167,7 +167,8 @@ bool ReadAviDispText(const std::string& path, std::string& text) {
         }
         const std::string kind = riff.Read(chunk.data, 4);
         if (kind.size() == 4 && Le32(kind.data()) == 1) {
-            text = UpToZero(riff.Read(chunk.data + 4, std::min<size_t>(chunk.size - 4, kAviTextLimit)));
+            text = UpToZero(
+                riff.Read(chunk.data + 4, std::min<size_t>(chunk.size - 4, kAviTextLimit)));
             return true;
         }
     }
@@ -184,7 +185,8 @@ bool ReadAviSubject(const std::string& path, std::string& subject) {
         }
         for (const RiffReader::Chunk& chunk : riff.Chunks(list.data + 4, list.data + list.size)) {
             if (std::memcmp(chunk.id, "ISBJ", 4) == 0) {
-                subject = UpToZero(riff.Read(chunk.data, std::min<size_t>(chunk.size, kAviTextLimit)));
+                subject =
+                    UpToZero(riff.Read(chunk.data, std::min<size_t>(chunk.size, kAviTextLimit)));
                 return true;
             }
         }
@@ -380,8 +382,8 @@ void UpdatePreview() {
     preview.infoAvailable = preview.valid;
     const bool audioOnly = preview.type == SourceType::kMp2 || preview.type == SourceType::kWav;
     EnableDlgItem(dialog, IDOK, audioOnly || !single || preview.valid);
-    const bool playable = preview.valid && (preview.type == SourceType::kAvi ||
-                                            preview.type == SourceType::kWav);
+    const bool playable =
+        preview.valid && (preview.type == SourceType::kAvi || preview.type == SourceType::kWav);
     EnableDlgItem(dialog, kIdPlayButton, playable);
     if (playable && preview.autoPlay) SendCommand(dialog, {kIdPlayButton});
     RedrawPlayButton();
@@ -390,9 +392,9 @@ void UpdatePreview() {
 
 void DrawPlayButton(const DRAWITEMSTRUCT& item) {
     const Preview& preview = State();
-    const int image = (item.itemState & ODS_DISABLED)           ? 4
+    const int image = (item.itemState & ODS_DISABLED)         ? 4
                       : preview.play == PreviewPlay::kPlaying ? 1
-                                                               : 0;
+                                                              : 0;
     DrawBitmap(item.hDC, {0, 0}, preview.playBitmap,
                RECT::At(0, image * kVcrImageHeight, 42, kVcrImageHeight));
 }
@@ -428,6 +430,8 @@ LRESULT SelectFilesHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         case WM_INITDIALOG: {
             preview.dialog = dialog;
             preview.playBitmap = VcrButtonBitmap(VcrGlyph::kPlay);
+            // Only its rectangle is used.
+            ShowWindow(GetDlgItem(dialog, kIdPreviewArea), false);
             const RECT area = PreviewArea();
             const HWND button = CreateWindow(
                 kButtonClass, "Play", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
@@ -575,12 +579,10 @@ std::optional<std::string> RunSelectFilesDialog(AppState& app, HWND owner) {
     preview.app = &app;
     OPENFILENAME request = InitOpenFileName(owner);
     request.title = LoadResString(kStrSelectFilesTitle);
-    request.filters = {{"All Formats", "*.avi;*.wav;*.mpg;*.mp2"},
-                       {"Microsoft AVI Files (*.avi)", "*.avi"},
-                       {"Microsoft Waveform Files (*.wav)", "*.wav"},
-                       {"MPEG Files (*.mpg)", "*.mpg"},
-                       {"MPEG Audio Files (*.mp2)", "*.mp2"},
-                       {"All Files (*.*)", "*.*"}};
+    request.filters = {
+        {"All Formats", "*.avi;*.wav;*.mpg;*.mp2"},    {"Microsoft AVI Files (*.avi)", "*.avi"},
+        {"Microsoft Waveform Files (*.wav)", "*.wav"}, {"MPEG Files (*.mpg)", "*.mpg"},
+        {"MPEG Audio Files (*.mp2)", "*.mp2"},         {"All Files (*.*)", "*.*"}};
     request.Flags |= OFN_ALLOWMULTISELECT | OFN_SHAREAWARE;
     request.lpTemplate = &kFileOpenNew;
     request.lpfnHook = SelectFilesHookProc;
@@ -638,8 +640,13 @@ bool RunDirectoryDialog(AppState& app, HWND owner, HWND directoryEdit) {
         if (message != WM_COMMAND) return 0;
         const int id = CommandOf(wParam, lParam).id;
         if (id == IDOK) {
-            std::string directory = GetCurrentDirectory();
-            if (directory.empty() || directory.back() != '/') directory += '/';
+            // The directory that the dialog shows, or the one chosen in its list.
+            std::string directory = WithTrailingSlash(GetCurrentDirectory());
+            const ItemList subdirectories(GetDlgItem(dialog, lst2));
+            if (const int line = subdirectories.Current(); line >= 0) {
+                const std::string name = subdirectories.Text(line);
+                if (name != "..") directory = WithTrailingSlash(JoinPath(directory, name));
+            }
             SetWindowText(directoryEdit, directory);
             chosen = true;
             PostCommand(dialog, {IDCANCEL});
