@@ -225,6 +225,7 @@ COLORREF FromQColor(const QColor& color) {
 }
 
 QFont ToQFont(const Font& font) {
+    EnsureApplication();  // the font database needs it
     static const QStringList kSans = {"Liberation Sans", "DejaVu Sans"};
     QFont result(ToQString(font.face));
     if (!QFontDatabase::hasFamily(result.family())) result.setFamilies(kSans);
