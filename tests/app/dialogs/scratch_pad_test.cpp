@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -431,6 +432,41 @@ TEST_F(ScratchPadTest, MpegPlaysAtItsRatePausesResumesAndClosesDuringPlayback) {
     // 59 frames at 25 a second take more than two seconds when paced.
     EXPECT_GT(seconds, 2.0);
     EXPECT_TRUE(view_.boxes.empty());
+}
+
+TEST_F(ScratchPadTest, ShiftDuringPlaybackRunsThroughTheIPictures) {
+    const std::string path = MakeMpeg(150);
+    Add(path);
+    GopIndex index;
+    ASSERT_EQ(BuildGopIndex(path, index, [](int) { return false; }), kOk);
+    std::set<int> intra;
+    for (const GopIndexEntry& entry : index.entries) intra.insert(entry.firstPicture);
+    const auto playing = [] { return GetWindowText(Control(kIdPlay)) == "Pause"; };
+    std::vector<int> fast;
+    RunScript({
+        {[] { Click(kIdPlay); }},
+        {[] { QTest::keyPress(WidgetOf(Control(kIdBar)), Qt::Key_Shift); },
+         [&] { return playing() && CurrentFrame() > 0; }},
+        // Samples of the frame shown while Shift is down, taken between its pictures.
+        {[] { QTest::keyRelease(WidgetOf(Control(kIdBar)), Qt::Key_Shift); },
+         [&] {
+             if (!playing()) return true;
+             fast.push_back(CurrentFrame());
+             return false;
+         }},
+        {[] { Click(kIdEject); }},
+    });
+    // The first samples may fall before the key was seen.
+    std::vector<int> later;
+    for (const int frame : fast) {
+        if (frame > fast.front() + 15) later.push_back(frame);
+    }
+    // The playback waits only before the pictures that it shows: each sample is an I picture or,
+    // while the next one is due, the frame counted before it.
+    EXPECT_GE(std::set<int>(later.begin(), later.end()).size(), 3u);
+    for (const int frame : later) {
+        EXPECT_TRUE(intra.contains(frame) || intra.contains(frame + 1)) << frame;
+    }
 }
 
 }  // namespace
