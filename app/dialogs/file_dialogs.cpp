@@ -600,6 +600,9 @@ std::optional<std::string> RunListFileDialog(AppState& app, HWND owner, bool sav
     request.lpTemplate = &kFileTemplate;
     request.lpfnHook = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_INITDIALOG) {
+            if (GetWindowText(dialog).find(LoadResString(kStrLoad)) != std::string::npos) {
+                SetDlgItemText(dialog, stc2, "List Files of &Type:");
+            }
             CenterWindowOver(dialog, nullptr);
             return 1;
         }

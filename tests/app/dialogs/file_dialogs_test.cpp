@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kIdInfo = 100;
+constexpr int kIdBrowse = 101;
 constexpr int kIdAutoPlay = 52;
 constexpr int kIdPreviewArea = 175;
 constexpr int kIdPlayButton = 176;
@@ -186,8 +187,14 @@ TEST_F(FileDialogsTest, SelectFilesPreviewsRedrawsAndAddsFilesFromAnotherDirecto
     EXPECT_TRUE(view_.boxes.empty());
 }
 
-TEST_F(FileDialogsTest, AutoPlayStartsAnAviAndCancelClosesThePlayback) {
+TEST_F(FileDialogsTest, AutoPlayInfoAndBrowse) {
     size_t childrenBefore = 0;
+    std::string probed;
+    SetInfoDialogRunner([&](AppState&, HWND, const SourceEntry& entry) {
+        EXPECT_EQ(entry.type, SourceType::kAvi);
+        EXPECT_EQ(std::get<AviSource>(entry.blocks).info.width, 160);
+        probed = entry.path;
+    });
     RunWhenIdle({
         [&] {
             const HWND dialog = GetActiveWindow();
@@ -196,11 +203,19 @@ TEST_F(FileDialogsTest, AutoPlayStartsAnAviAndCancelClosesThePlayback) {
         },
         [] { TypeName(GetActiveWindow(), "clips/clip.avi"); },
         [&] {
-            // The playback window stands over the preview.
+            // The playback window stands over the preview; Info closes it.
             const HWND dialog = GetActiveWindow();
             EXPECT_EQ(GetChildWindows(dialog).size(), childrenBefore + 1);
-            Press(GetDlgItem(dialog, edt1), Qt::Key_Escape);
+            Click(GetDlgItem(dialog, kIdInfo));
         },
+        [&] {
+            const HWND dialog = GetActiveWindow();
+            EXPECT_EQ(GetChildWindows(dialog).size(), childrenBefore);
+            EXPECT_EQ(probed, dir_ / "clips/clip.avi");
+            // Without the browse library there is a message, and the dialog goes on.
+            Click(GetDlgItem(dialog, kIdBrowse));
+        },
+        [] { Press(GetDlgItem(GetActiveWindow(), edt1), Qt::Key_Escape); },
     });
     EXPECT_FALSE(RunSelectFilesDialog(app_, owner_));
     // Auto Play is kept for the next opening, and a WAV plays without a window of its own showing.
@@ -213,7 +228,8 @@ TEST_F(FileDialogsTest, AutoPlayStartsAnAviAndCancelClosesThePlayback) {
         [] { Press(GetDlgItem(GetActiveWindow(), edt1), Qt::Key_Escape); },
     });
     EXPECT_FALSE(RunSelectFilesDialog(app_, owner_));
-    EXPECT_TRUE(view_.boxes.empty());
+    SetInfoDialogRunner(nullptr);
+    EXPECT_EQ(view_.boxes, std::vector<std::string>{"Unable to load library filepick.dll."});
 }
 
 TEST_F(FileDialogsTest, ListFilesAndDirectories) {
