@@ -425,6 +425,14 @@ TEST_F(ScratchPadTest, MpegPlaysAtItsRatePausesResumesAndClosesDuringPlayback) {
              Click(kIdPlay);
          },
          [&] { return !playing() && CurrentFrame() == 0; }},
+        // A jump while it plays is carried out when the decode has returned, and pauses it there.
+        {[] { Click(kIdEnd); }, [&] { return playing() && CurrentFrame() > 5; }},
+        {[] {
+             EXPECT_EQ(CurrentFrame(), 59);
+             EXPECT_FALSE(IsWindowEnabled(Control(kIdNext)));
+             Click(kIdPlay);  // from the last frame on from the first
+         },
+         [&] { return !playing(); }},
         // Closing while it plays is carried out when the decode has returned.
         {[] { Click(kIdEject); }, [&] { return playing() && CurrentFrame() > 5; }},
     });
