@@ -333,13 +333,21 @@ void PreviewKeyDown(WPARAM key) {
         return;
     }
     if (key != VK_DELETE || !pad.selecting || pad.selected >= pad.count) return;
-    std::copy(pad.sections.begin() + pad.selected + 1, pad.sections.begin() + pad.count,
+    // The slot of a pending mark-in moves down with the sections.
+    std::copy(pad.sections.begin() + pad.selected + 1, pad.sections.begin() + pad.count + 1,
               pad.sections.begin() + pad.selected);
     --pad.count;
     pad.selecting = false;
     UpdateMarkButtons();
     InvalidateWindow(Item(kIdBar), false);
     ShowBarText();
+}
+
+// Sorts and joins the sections; a pending mark-in moves along to the slot after the last one.
+void Merge(ScratchPad& pad, int count) {
+    const int32_t markIn = pad.sections[static_cast<size_t>(pad.count)].first;
+    pad.count = MergeSections(pad.sections, count);
+    if (pad.markPending) pad.sections[static_cast<size_t>(pad.count)].first = markIn;
 }
 
 void LeaveSelection() {
@@ -375,8 +383,8 @@ void TrackCommand(int command) {
             }
             pad.sections[static_cast<size_t>(pad.count)] = {std::min(in, pad.current),
                                                             std::max(in, pad.current)};
-            pad.count = MergeSections(pad.sections, pad.count + 1);
             pad.markPending = false;
+            pad.count = MergeSections(pad.sections, pad.count + 1);
             UpdateMarkButtons();
             RepaintBars();
             return;
@@ -589,7 +597,7 @@ LRESULT SelectBarWndProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
             pad.selecting = false;
             EndBarDrag();
             ShowCurrentFrame(pad.current);
-            pad.count = MergeSections(pad.sections, pad.count);
+            Merge(pad, pad.count);
             RepaintBars();
             UpdateVcrButtons();
             return 0;
