@@ -224,7 +224,12 @@ bool AddFilesToList(AppState& app, std::string_view text, bool deselectOld) {
         app.view->Beep(BeepSound::kDefault);
         return false;
     }
-    // Several names follow the directory that the dialog was in.
-    if (names.size() > 1) names.erase(names.begin());
+    // Several names follow the directory that the dialog was in, which need not be the current
+    // one: the names are taken inside it.
+    if (names.size() > 1) {
+        const std::string directory = names.front();
+        names.erase(names.begin());
+        for (std::string& name : names) name = JoinPath(directory, name);
+    }
     return AddFileNames(app, names, deselectOld);
 }

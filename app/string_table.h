@@ -37,10 +37,12 @@ enum StringId : int {
     kStrWaveFormat = 58,
     kStrKHz = 59,
     kStrSelectDirectoryTitle = 60,
+    kStrBarPanel = 63,
     kStrBarEscPrompt = 67,
     kStrLoad = 68,
     kStrSave = 69,
     kStrCurrentFrame = 70,
+    kStrSelectedSection = 71,
     kStrConvertingSection = 89,
     kStrDriveCount = 90,       // the entries follow it
     kStrFrameRateCount = 200,  // the entries follow it

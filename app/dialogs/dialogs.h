@@ -2,6 +2,7 @@
 // dialog opens from its Select, Load, Save, Browse and Scratch buttons.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,10 @@ std::optional<std::string> RunListFileDialog(AppState& app, HWND owner, bool sav
 // The destination directory; it goes into the directory edit of the main dialog. False when
 // cancelled.
 bool RunDirectoryDialog(AppState& app, HWND owner, HWND directoryEdit);
+// The Info button of Select Files shows the information dialog of the file under the cursor
+// through this, once it has been probed. The main window sets it; without one, Info does nothing.
+using InfoDialogRunner = std::function<void(AppState& app, HWND owner, const SourceEntry& probed)>;
+void SetInfoDialogRunner(InfoDialogRunner runner);
 // Stops and closes the playback window of the file list and of the Select Files preview.
 void CloseOpenPreview(AppState& app, bool repaint);
 

@@ -107,10 +107,11 @@ TEST_F(Probe, FilesThatCannotBeConvertedAreNotAdded) {
 TEST_F(Probe, SeveralNamesFollowTheDirectoryOfTheDialog) {
     Make("a.wav", "-f lavfi -i sine=duration=0.2");
     Make("b c.wav", "-f lavfi -i sine=duration=0.2");
+    AddFileNames(app_, std::vector<std::string>{dir_ / "a.wav"}, true);
+    // The names lie in the dialog's directory, not in the current one.
     const std::string before = GetCurrentDirectory();
-    ASSERT_TRUE(SetCurrentDirectory(dir_.Path()));
-    AddFileNames(app_, std::vector<std::string>{"a.wav"}, true);
-    const bool added = AddFilesToList(app_, "/elsewhere a.wav \"b c.wav\" x.avi", true);
+    ASSERT_TRUE(SetCurrentDirectory("/"));
+    const bool added = AddFilesToList(app_, dir_.Path() + " a.wav \"b c.wav\" x.avi", true);
     ASSERT_TRUE(SetCurrentDirectory(before));
     EXPECT_TRUE(added);
     ASSERT_EQ(app_.list.size(), 2u);
