@@ -77,6 +77,15 @@ HWND FrontWindow() {
     return front ? front : TheShell().dialog;
 }
 
+bool BoxWaiting() {
+    for (const HWND top : GetChildWindows(nullptr)) {
+        if (IsWindowVisible(top) && IsMessageBox(top) && !GetProp(top, "drive.answered")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AnswerBox() {
     HWND box = nullptr;
     for (const HWND top : GetChildWindows(nullptr)) {
@@ -203,6 +212,13 @@ void RunStep(const Step& step) {
 
 bool OnIdle() {
     Drive& drive = State();
+    // A shot while a question waits pictures the main window behind it, as the batch shows it.
+    if (!drive.steps.empty() && drive.steps.front().kind == "shot" && BoxWaiting()) {
+        const Step step = drive.steps.front();
+        drive.steps.pop_front();
+        if (!SaveWindowPicture(TheShell().frame, step.text)) Fail(step, "cannot save " + step.text);
+        return true;
+    }
     if (AnswerBox()) return true;
     if (drive.inStep || TheShell().app.busy) return false;
     if (!drive.steps.empty()) {

@@ -186,9 +186,21 @@ LRESULT FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The string table under the program's instance, where the libraries look its texts up.
+HINSTANCE RegisterProgram() {
+    static std::vector<StringResource> strings;
+    constexpr int kLastString = 4000;
+    for (int id = 0; id <= kLastString; ++id) {
+        const std::string_view text = LoadResString(id);
+        // The table's texts are constant and end with a zero.
+        if (!text.empty()) strings.push_back({id, text.data()});
+    }
+    return RegisterModule(strings);
+}
+
 bool InitApplication() {
     Shell& shell = TheShell();
-    shell.instance = RegisterModule({});
+    shell.instance = RegisterProgram();
     // One instance: a second start brings the first forward.
     if (!ClaimInstance(FrameClass())) {
         if (const HWND running = FindWindow(FrameClass())) SetForegroundWindow(running);

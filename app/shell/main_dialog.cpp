@@ -763,7 +763,16 @@ LRESULT MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES: PostMessage(shell.frame, WM_DROPFILES, wParam, lParam); return 1;
         case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
         case WM_INITDIALOG: InitDialog(dialog); return 0;
-        case WM_COMMAND: OnCommand(CommandOf(wParam, lParam)); return 1;
+        case WM_COMMAND:
+            if (LOWORD(wParam) >= kTabAvi && LOWORD(wParam) <= kTabConverting) {
+                // A tab chosen without the focus, by its mnemonic or a program, shows as chosen.
+                for (int tab = kTabAvi; tab <= kTabConverting; ++tab) {
+                    InvalidateWindow(GetDlgItem(dialog, tab));
+                }
+                return 1;
+            }
+            OnCommand(CommandOf(wParam, lParam));
+            return 1;
         default: return 0;
     }
 }

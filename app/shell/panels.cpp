@@ -235,7 +235,11 @@ class ShellView : public AppView {
         if (index >= 0) list.Select(index, true);
         UpdateWindow(list);
     }
-    void EnableMainDialog(bool enable) override { EnableWindow(TheShell().dialog, enable); }
+    void EnableMainDialog(bool enable) override {
+        const HWND dialog = TheShell().dialog;
+        EnableWindow(dialog, enable);
+        for (int id = kToolConvert; id <= kToolExit; ++id) RedrawWindow(GetDlgItem(dialog, id));
+    }
     void FocusDestination() override { GotoDlgCtrl(GetDlgItem(TheShell().dialog, kIdDirectory)); }
 
   private:

@@ -60,7 +60,9 @@ void DrawToolbarButton(HWND window, HDC dc, int id, int look) {
         const SIZE size = picture.Size();
         DrawBitmap(memory, {(w - size.cx) / 2, (h - size.cy) / 2}, picture);
     }
-    if (!IsWindowEnabled(window)) {
+    // A button is off with the dialog that holds it, as during a batch.
+    const bool enabled = IsWindowEnabled(window) && IsWindowEnabled(GetParent(window));
+    if (!enabled) {
         // Embossed: the shape in the highlight colour one pixel down and right, then in shadow.
         const Bitmap mask = Bitmap::CreateMonochrome({w, h});
         {
@@ -78,7 +80,7 @@ void DrawToolbarButton(HWND window, HDC dc, int id, int look) {
         remembered = kLookRaised;
     }
     if (remembered == kLookRaised) {
-        if (IsWindowEnabled(window)) {
+        if (enabled) {
             MemoryDc source(composed);
             BitBlt(dc, client, source, {0, 0});
         }
