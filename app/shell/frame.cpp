@@ -260,7 +260,12 @@ Shell& TheShell() {
 }
 
 int RunClipconv(int argc, char** argv) {
-    if (!InitApplication()) return 0;
+    if (!StartClipconv(argc, argv)) return 0;
+    return RunMessageLoop();
+}
+
+bool StartClipconv(int argc, char** argv) {
+    if (!InitApplication()) return false;
     Shell& shell = TheShell();
     AppState& app = shell.app;
     DropMouseMessages();
@@ -273,6 +278,11 @@ int RunClipconv(int argc, char** argv) {
         app.busy = true;
         PostMessage(shell.dialog, WM_COMMAND, kCmdAddCommandLine, 0);
     }
+    return true;
+}
+
+int RunMessageLoop() {
+    const Shell& shell = TheShell();
     MSG message;
     while (GetMessage(message)) {
         if (message.message == WM_KEYDOWN && message.wParam == VK_F1) ContextHelp();

@@ -108,6 +108,9 @@ Shell& TheShell();
 
 // Start-up, the message loop and shutdown; the program's entry.
 int RunClipconv(int argc, char** argv);
+// The two halves of it: false when the program must end at once.
+bool StartClipconv(int argc, char** argv);
+int RunMessageLoop();
 
 // Main dialog.
 DialogTemplate MainDialogTemplate();

@@ -173,7 +173,11 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_ENABLE: InvalidateWindow(window); return 0;
         case WM_MOUSEMOVE: {
-            if (inert || GetActiveWindow() != TheShell().frame) return 0;
+            // The tooltip on show counts as the frame's own.
+            const HWND active = GetActiveWindow();
+            if (inert || (active != TheShell().frame && (!active || active != state.tip))) {
+                return 0;
+            }
             if (!state.pressed) {
                 if (TheShell().app.preferences.toolTip) UpdateToolTip(window, PointOf(lParam));
                 return 0;

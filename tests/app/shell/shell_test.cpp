@@ -1,0 +1,111 @@
+// The program in this process: its start-up, a second start, the tooltips of the toolbar, and
+// closing the window while a batch runs.
+#include "app/shell/shell.h"
+
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/system/process.h"
+#include "platform/window/automation.h"
+#include "tests/platform/window/window_fixture.h"
+#include "tests/support/command.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+// Runs the program's own loop until the condition holds or the time is up.
+bool RunUntil(const std::function<bool()>& done, int milliseconds) {
+    const int64_t end = GetTickCount() + milliseconds;
+    while (!done() && GetTickCount() < end) {
+        MSG message;
+        while (PeekMessage(message, PeekMode::kRemove)) {
+            if (!IsDialogMessage(TheShell().dialog, message)) {
+                TranslateMessage(message);
+                DispatchMessage(message);
+            }
+        }
+        WaitMessage(10);
+    }
+    return done();
+}
+
+HWND ToolTip() {
+    for (const HWND top : GetChildWindows(nullptr)) {
+        if (GetClassName(top) == "ToolTip") return top;
+    }
+    return nullptr;
+}
+
+TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
+    const TempDir files;
+    const std::string wav = files / "long.wav";
+    Ffmpeg("-f lavfi -i sine=frequency=440:sample_rate=44100:duration=20 -ac 2 \"" + wav + "\"");
+    std::string name = wav;
+    char* argv[] = {const_cast<char*>("clipconv"), name.data(), nullptr};
+    const int64_t started = GetTickCount();
+    ASSERT_TRUE(StartClipconv(2, argv));
+    Shell& shell = TheShell();
+    ASSERT_TRUE(RunUntil([&] { return !shell.app.busy; }, 5000));
+    EXPECT_LT(GetTickCount() - started, 300) << "the window must be up at once";
+    ASSERT_EQ(shell.app.list.size(), 1u);
+    EXPECT_TRUE(IsWindowVisible(shell.frame));
+
+    // A second start brings this one forward and ends.
+    const CommandResult second = RunCommand({std::string(MOXAN_BUILD_DIR) + "/bin/clipconv", wav});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_LT(second.seconds, 5);
+
+    // The tooltip comes 700 ms after the cursor rests on a button, below and right of it.
+    SetForegroundWindow(shell.frame);
+    QWidget* help = WidgetOf(GetDlgItem(shell.dialog, kToolHelp));
+    ASSERT_NE(help, nullptr);
+    QTest::mouseMove(help, help->rect().center());
+    RunUntil([] { return ToolTip() != nullptr; }, 1000);
+    const HWND tip = ToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(GetWindowText(tip), "Help");
+    EXPECT_FALSE(IsWindowVisible(tip));
+    EXPECT_TRUE(RunUntil([&] { return IsWindowVisible(tip); }, 1500));
+    if (const char* shots = std::getenv("MOXAN_SHOTS")) {
+        SaveWindowPicture(shell.frame, std::string(shots) + "/main.png");
+        SaveWindowPicture(tip, std::string(shots) + "/tooltip.png");
+    }
+    PostMessage(GetDlgItem(shell.dialog, kToolHelp), WM_MOUSEMOVE, 0, MAKELONG(-20, -20));
+    EXPECT_TRUE(RunUntil([] { return ToolTip() == nullptr; }, 1000));
+
+    // Closing during a batch asks as Esc does; Yes stops it, and the window goes at its end.
+    std::vector<std::string> boxes;
+    SetIdleHook([&] {
+        for (const HWND top : GetChildWindows(nullptr)) {
+            const HWND text = GetDlgItem(top, kIdMessageText);
+            if (!text || GetProp(top, "answered")) continue;
+            SetProp(top, "answered", 1);
+            boxes.push_back(GetWindowText(text));
+            const int answer = GetDlgItem(top, IDYES) ? IDYES : IDOK;
+            PostCommand(top, {answer, GetDlgItem(top, answer), BN_CLICKED});
+            return true;
+        }
+        return false;
+    });
+    bool closed = false;
+    shell.progressWatcher = [&](int permille) {
+        if (permille >= 100 && !closed) {
+            closed = true;
+            PostMessage(shell.frame, WM_CLOSE);
+        }
+    };
+    PostMessage(shell.frame, WM_COMMAND, kCmdConvert, 0);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(IsWindow(shell.frame));
+    EXPECT_THAT(boxes, testing::ElementsAre("Do you want to abort the current conversion.?"));
+    EXPECT_FALSE(std::filesystem::exists(files / "long.mp2"));
+    SetIdleHook(nullptr);
+}
+
+}  // namespace
