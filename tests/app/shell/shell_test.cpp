@@ -41,6 +41,31 @@ HWND ToolTip() {
     return nullptr;
 }
 
+// Opens a dialog from the system menu, pictures it when MOXAN_SHOTS names a directory, and
+// closes it with the button.
+void OpenFromSystemMenu(int item, const std::string& caption, int button, const char* shot) {
+    bool seen = false;
+    SetIdleHook([&] {
+        for (const HWND top : GetChildWindows(nullptr)) {
+            if (seen || !IsWindowVisible(top) || GetClassName(top) != kDialogClass ||
+                GetWindowText(top) != caption) {
+                continue;
+            }
+            seen = true;
+            if (const char* shots = std::getenv("MOXAN_SHOTS")) {
+                SaveWindowPicture(top, std::string(shots) + "/" + shot);
+            }
+            PostCommand(top, {button, GetDlgItem(top, button), BN_CLICKED});
+            return true;
+        }
+        return false;
+    });
+    PostMessage(TheShell().frame, WM_SYSCOMMAND, item);
+    RunUntil([&] { return seen; }, 3000);
+    SetIdleHook(nullptr);
+    EXPECT_TRUE(seen) << caption;
+}
+
 TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
     const TempDir files;
     const std::string wav = files / "long.wav";
@@ -77,6 +102,9 @@ TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
     }
     PostMessage(GetDlgItem(shell.dialog, kToolHelp), WM_MOUSEMOVE, 0, MAKELONG(-20, -20));
     EXPECT_TRUE(RunUntil([] { return ToolTip() == nullptr; }, 1000));
+
+    OpenFromSystemMenu(kSysPreferences, "Moxan Streamwright", IDCANCEL, "preferences.png");
+    OpenFromSystemMenu(kSysAbout, "About Moxan Streamwright", IDOK, "about.png");
 
     // Closing during a batch asks as Esc does; Yes stops it, and the window goes at its end.
     std::vector<std::string> boxes;
