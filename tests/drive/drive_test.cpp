@@ -218,6 +218,17 @@ TEST(Drive, AviPageChecksTheFrameSize) {
     EXPECT_THAT(linked.output, HasSubstr("109: 120\n")) << linked.errors;
 }
 
+TEST(Drive, HelpHasATopicForEveryPageAndTheToolbar) {
+    const Program program;
+    Tone(program, "a.wav", "0.2");
+    Tone(program, "b.mp2", "0.2 -c:a mp2");
+    // A missing file or topic would show a message box.
+    const CommandResult run =
+        program.Drive({"key:F1", "click:9903", "key:F1", "click:1001"}, {"a.wav", "b.mp2"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "");
+}
+
 TEST(Drive, AStepOnAControlThatCannotBeUsedFails) {
     const Program program;
     EXPECT_EQ(program.Drive({"click:1202"}).status, 1);  // Info, with nothing selected

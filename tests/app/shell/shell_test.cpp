@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 
 #include "platform/system/process.h"
@@ -32,6 +35,18 @@ bool RunUntil(const std::function<bool()>& done, int milliseconds) {
         WaitMessage(10);
     }
     return done();
+}
+
+void DropFiles(HWND window, const std::vector<std::string>& names) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& name : names) urls.push_back(QUrl::fromLocalFile(name.c_str()));
+    data.setUrls(urls);
+    QWidget* widget = WidgetOf(window);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drop);
 }
 
 HWND ToolTip() {
@@ -103,6 +118,21 @@ TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
     PostMessage(GetDlgItem(shell.dialog, kToolHelp), WM_MOUSEMOVE, 0, MAKELONG(-20, -20));
     EXPECT_TRUE(RunUntil([] { return ToolTip() == nullptr; }, 1000));
 
+    // Dropped files join the list, selected, in place of the former selection.
+    const std::string a = files / "a.wav", b = files / "b.mp2";
+    Ffmpeg("-f lavfi -i sine=duration=0.2 \"" + a + "\"");
+    Ffmpeg("-f lavfi -i sine=duration=0.2 -c:a mp2 \"" + b + "\"");
+    DropFiles(GetDlgItem(shell.dialog, kIdFileList), {a, b});
+    RunUntil([&] { return shell.app.list.size() == 3; }, 2000);
+    ASSERT_EQ(shell.app.list.size(), 3u);
+    EXPECT_FALSE(shell.app.list[0].selected);
+    EXPECT_TRUE(shell.app.list[1].selected && shell.app.list[2].selected);
+    EXPECT_EQ(ItemList(GetDlgItem(shell.dialog, kIdFileList)).Selection(),
+              (std::vector<int>{1, 2}));
+    SendDlgItemMessage(shell.dialog, kIdRemove, BM_CLICK);
+    RunUntil([&] { return shell.app.list.size() == 1; }, 2000);
+    ASSERT_EQ(shell.app.list.size(), 1u);
+
     OpenFromSystemMenu(kSysPreferences, "Moxan Streamwright", IDCANCEL, "preferences.png");
     OpenFromSystemMenu(kSysAbout, "About Moxan Streamwright", IDOK, "about.png");
 
@@ -121,8 +151,11 @@ TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
         return false;
     });
     bool closed = false;
+    size_t sizeDuringBatch = 0;
     shell.progressWatcher = [&](int permille) {
+        if (permille >= 50 && shell.app.list.size() == 1) DropFiles(shell.dialog, {a});
         if (permille >= 100 && !closed) {
+            sizeDuringBatch = shell.app.list.size();
             closed = true;
             PostMessage(shell.frame, WM_CLOSE);
         }
@@ -133,6 +166,7 @@ TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
     EXPECT_FALSE(IsWindow(shell.frame));
     EXPECT_THAT(boxes, testing::ElementsAre("Do you want to abort the current conversion.?"));
     EXPECT_FALSE(std::filesystem::exists(files / "long.mp2"));
+    EXPECT_EQ(sizeDuringBatch, 1u);  // the drop during the batch was ignored
     SetIdleHook(nullptr);
 }
 
