@@ -122,6 +122,7 @@ void Convert() {
     Shell& shell = TheShell();
     AppState& app = shell.app;
     if (app.batchActive) return;
+    ClosePlayback();
     if (app.list.empty()) {
         ErrorMessage(app, kMsgSelectFileFirst);
         return;
@@ -164,7 +165,9 @@ LRESULT FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
                     if (!app.busy) Convert();
                     return 0;
                 case kCmdHelp:
-                    if (!app.busy) OpenHelp(frame, 0, false);
+                    if (app.busy) return 0;
+                    ClosePlayback();
+                    OpenHelp(frame, 0, false);
                     return 0;
                 case kCmdExit:
                     if (!app.busy) PostMessage(frame, WM_CLOSE);

@@ -338,11 +338,15 @@ void ReportInvalidOption(PageType failed) {
 
 // --- Commands ----------------------------------------------------------------------------------
 
+}  // namespace
+
 void ClosePlayback() {
     Shell& shell = TheShell();
     if (IsWindow(shell.playback)) DestroyMciWindow(shell.playback);
     shell.playback = nullptr;
 }
+
+namespace {
 
 void PlayFileInMciWindow(const std::string& path) {
     const SourceType type = GetSourceType(path);

@@ -65,7 +65,7 @@ void PaintPanel(HWND panel) {
     }
     const int textLeft = WideInset(id) ? 11 : 6;
     const int textRight = client.Width() - (id == kPanelFrameRate ? 9 : 5);
-    SelectFont(dc, Font{});
+    SelectFont(dc, TheShell().panelFont);
     DrawText(dc, std::string_view(text).substr(0, kMaxPanelText),
              {textLeft, 2, textRight, client.Height() - 2},
              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -264,6 +264,8 @@ class ShellView : public AppView {
 void ShellView::ShowConvertingPage(bool converting) {
     Shell& shell = TheShell();
     if (converting) {
+        // The preview draws through the media library's drawing context while a batch runs.
+        myDrawDibOpen();
         const int tabs[] = {kTabAvi, kTabWav, kTabMpeg, kTabMp2};
         for (size_t t = 0; t < 4; ++t) {
             if (!shell.pages.selection[t].empty()) MainTabRemove(tabs[t]);
@@ -273,6 +275,7 @@ void ShellView::ShowConvertingPage(bool converting) {
         RedrawWindow(shell.dialog);
         return;
     }
+    myDrawDibClose();
     ItemList(GetDlgItem(shell.dialog, kIdStatusList)).Clear();
     MainTabRemove(kTabConverting);
     ShowFileList();

@@ -116,6 +116,8 @@ int RunMessageLoop();
 DialogTemplate MainDialogTemplate();
 LRESULT MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void RefreshConversionPages();
+// Stops and closes the playback window of the file list.
+void ClosePlayback();
 bool CommitPageSettings();
 // The list box shows the list and its selection.
 void ShowFileList();
