@@ -218,6 +218,25 @@ TEST(Drive, AviPageChecksTheFrameSize) {
     EXPECT_THAT(linked.output, HasSubstr("109: 120\n")) << linked.errors;
 }
 
+TEST(Drive, ConvertsAviToMpegAtTheChosenRate) {
+    const Program program;
+    Ffmpeg(
+        "-f lavfi -i testsrc=size=320x240:rate=25:duration=1 -f lavfi -i "
+        "sine=frequency=440:sample_rate=44100:duration=1 -c:v rawvideo -pix_fmt bgr24 "
+        "-c:a pcm_s16le \"" +
+        program.Path("My Vidéo.AVI") + "\"");
+    const CommandResult run = program.Drive({"type:113=180", "click:1000"}, {"My Vidéo.AVI"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+#ifdef MOXAN_HAS_AVI_JOB
+    EXPECT_EQ(run.output, "box: Conversion complete.\n");
+    EXPECT_EQ(Probe(program, "My Vidéo.mpg", "stream=codec_name"), "mpeg1video\nmp2\n");
+#else
+    // Until the AVI-to-MPEG job is in the build, the conversion says so and writes nothing.
+    EXPECT_THAT(program.Log(), testing::Contains("Not supported."));
+    EXPECT_FALSE(program.Exists("My Vidéo.mpg"));
+#endif
+}
+
 TEST(Drive, HelpHasATopicForEveryPageAndTheToolbar) {
     const Program program;
     Tone(program, "a.wav", "0.2");
