@@ -14,6 +14,16 @@
 #include "platform/window/controls.h"
 #include "platform/window/dialog.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps a cache for the whole run, which the leak check would report at exit.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
+
 namespace {
 
 struct Step {
