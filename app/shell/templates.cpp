@@ -67,10 +67,10 @@ constexpr DialogItem kMainItems[] = {
     Label(127, "Mode:", {170, 163, 36, 11}),
     FirstRadio(128, "&Stereo", {208, 163, 60, 10}),
     Radio(129, "&Joint Stereo", {208, 175, 70, 10}),
-    Label(130, "&Bitrate (32-448):", {170, 191, 68, 11}),
-    Edit(131, {240, 190, 32, 12}),
-    Spin(132, {272, 190, 9, 12}),
-    Label(133, "KBits/Sec", {170, 205, 60, 11}),
+    Label(130, "&Bitrate (32-448):", {170, 191, 46, 11}),
+    Edit(131, {216, 190, 30, 12}),
+    Spin(132, {246, 190, 9, 12}),
+    Label(133, "KBits/Sec", {258, 191, 40, 11}),
 
     // WAV to MP2.
     Group(202, "Audio", {18, 136, 176, 88}),
