@@ -60,6 +60,8 @@ struct WindowRecord {
 
 // Creates the application on first use, with our style, palette and font.
 void EnsureApplication();
+// Has input to our windows go through our queue; EnsureApplication does it at once.
+void InstallInputFilter();
 bool HasApplication();
 
 std::shared_ptr<WindowRecord> FindWindowRecord(HWND window);

@@ -329,6 +329,10 @@ QEvent* BuildInput(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, 
 
 }  // namespace
 
+void InstallInputFilter() {
+    InstallFilter();
+}
+
 // --- Painting ----------------------------------------------------------------------------------
 
 void SchedulePresent(HWND window) {

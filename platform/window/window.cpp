@@ -208,6 +208,8 @@ void EnsureApplication() {
     QApplication::setFont(ToQFont(Font{}));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDoubleClickInterval(GetDoubleClickTime());
+    // Input that arrives before the queue is first read is ours as well.
+    InstallInputFilter();
 }
 
 double ScreenPixelRatio() {
