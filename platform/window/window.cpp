@@ -228,6 +228,8 @@ COLORREF FromQColor(const QColor& color) {
 
 QFont ToQFont(const Font& font) {
     static const QStringList kSans = {"Liberation Sans", "DejaVu Sans"};
+    // The font database needs the application, also for text measured before any window.
+    EnsureApplication();
     QFont result(ToQString(font.face));
     if (!QFontDatabase::hasFamily(result.family())) result.setFamilies(kSans);
     result.setStyleHint(QFont::SansSerif);
