@@ -671,7 +671,13 @@ void ShowFileList() {
     const SourceList& list = App().list;
     SendMessage(files, WM_SETREDRAW, 0);
     files.Clear();
-    for (const SourceEntry& entry : list) files.Add(entry.path);
+    int widest = 0;
+    for (const SourceEntry& entry : list) {
+        files.Add(entry.path);
+        widest = std::max(widest, GetTextExtent(Font{}, entry.path).cx);
+    }
+    // A long path scrolls; it is never cut.
+    SendMessage(files, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8));
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].selected) files.Select(static_cast<int>(i), true);
     }

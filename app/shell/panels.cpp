@@ -191,6 +191,9 @@ class ShellView : public AppView {
     void AddStatusLine(std::string_view line) override {
         const ItemList list(GetDlgItem(TheShell().dialog, kIdStatusList));
         const int index = list.Add(std::string(line));
+        Shell& shell = TheShell();
+        shell.statusWidth = std::max(shell.statusWidth, GetTextExtent(Font{}, line).cx + 8);
+        SendMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(shell.statusWidth));
         list.SetCurrent(index);
         UpdateWindow(list);
     }
@@ -277,6 +280,7 @@ void ShellView::ShowConvertingPage(bool converting) {
     }
     myDrawDibClose();
     ItemList(GetDlgItem(shell.dialog, kIdStatusList)).Clear();
+    shell.statusWidth = 0;
     MainTabRemove(kTabConverting);
     ShowFileList();
     RefreshConversionPages();

@@ -100,6 +100,8 @@ struct Shell {
     // The MP2 page's format list holds the tags of the audio formats.
     bool formatListBuilt = false;
     uint16_t otherBits = 0;
+    // The widest line of the Current Status list, which scrolls to show it whole.
+    int statusWidth = 0;
     // For test equipment: told of every step of the progress bar.
     std::function<void(int permille)> progressWatcher;
 };
