@@ -99,6 +99,25 @@ TEST(Drive, ConvertsMpegToAvi) {
               "video,160,120\naudio\n");
 }
 
+TEST(Drive, VideoCompressionChoosesTheDepthAndCancelKeepsIt) {
+    const Program program;
+    Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25:duration=0.4 -an -c:v mpeg1video -f mpeg \"" +
+           program.Path("clip.mpg") + "\"");
+    const std::vector<std::string> noLimit{"pick:319=Custom", "click:320"};
+    for (const auto& [steps, format] :
+         {std::pair{std::vector<std::string>{"click:326", "pick:558=8 Bits", "click:2"}, "bgr24"},
+          std::pair{std::vector<std::string>{"click:326", "pick:558=16 Bits", "click:1"},
+                    "rgb555le"}}) {
+        std::filesystem::remove(program.Path("clip.avi"));
+        std::vector<std::string> all = noLimit;
+        all.insert(all.end(), steps.begin(), steps.end());
+        all.emplace_back("click:1000");
+        const CommandResult run = program.Drive(all, {"clip.mpg"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(Probe(program, "clip.avi", "stream=pix_fmt"), std::string(format) + "\n");
+    }
+}
+
 TEST(Drive, EachFileKeepsTheOptionsChosenForIt) {
     const Program program;
     Tone(program, "a.wav", "1");
@@ -235,6 +254,15 @@ TEST(Drive, ConvertsAviToMpegAtTheChosenRate) {
     EXPECT_THAT(program.Log(), testing::Contains("Not supported."));
     EXPECT_FALSE(program.Exists("My Vidéo.mpg"));
 #endif
+}
+
+TEST(Drive, InfoDescribesTheSelectedFile) {
+    const Program program;
+    Tone(program, "My Tone.wav", "1 -ac 2");
+    const CommandResult run =
+        program.Drive({"click:1202", "show:21", "show:25", "show:27", "click:1"}, {"My Tone.wav"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "21: My Tone.wav\n25: 44.10 kHz \n27: Stereo\n");
 }
 
 TEST(Drive, HelpHasATopicForEveryPageAndTheToolbar) {
