@@ -116,6 +116,22 @@ TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
     PostMessage(GetDlgItem(shell.dialog, kToolHelp), WM_MOUSEMOVE, 0, MAKELONG(-20, -20));
     EXPECT_TRUE(RunUntil([] { return ToolTip() == nullptr; }, 1000));
 
+    // With the preference off there is none.
+    shell.app.preferences.toolTip = false;
+    QTest::mouseMove(help, help->rect().center());
+    EXPECT_FALSE(RunUntil([] { return ToolTip() != nullptr; }, 900));
+    shell.app.preferences.toolTip = true;
+
+    // Pressing Convert and letting go outside it starts nothing.
+    const HWND convert = GetDlgItem(shell.dialog, kToolConvert);
+    const LPARAM inside = MAKELONG(10, 10), outside = MAKELONG(-30, 10);
+    PostMessage(convert, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    PostMessage(convert, WM_MOUSEMOVE, MK_LBUTTON, outside);
+    PostMessage(convert, WM_LBUTTONUP, 0, outside);
+    RunUntil([] { return false; }, 300);
+    EXPECT_FALSE(std::filesystem::exists(files / "long.mp2"));
+    EXPECT_EQ(GetCapture(), nullptr);
+
     // Dropped files join the list, selected, in place of the former selection.
     const std::string a = files / "a.wav", b = files / "b.mp2";
     Ffmpeg("-f lavfi -i sine=duration=0.2 \"" + a + "\"");
