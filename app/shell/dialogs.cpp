@@ -159,6 +159,7 @@ LRESULT CompressionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
         case WM_INITDIALOG:
             CenterWindow(dialog);
+            HelpOnF1(dialog, kIdCompressionHelp);
             FillCompressionDlg(dialog);
             return 1;
         case WM_HSCROLL:
@@ -249,6 +250,7 @@ int RunInfoDialog(const char* caption, std::span<const InfoRow> rows, const Dial
         [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
             if (message == WM_INITDIALOG) {
                 CenterWindow(dialog);
+                HelpOnF1(dialog, kIdHelp);
                 for (const auto& [id, text] : fields) SetDlgItemText(dialog, id, text);
                 return 1;
             }
@@ -296,6 +298,7 @@ LRESULT PrefBoxDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     Preferences& stored = app.preferences;
     if (message == WM_INITDIALOG) {
         CenterWindow(dialog);
+        HelpOnF1(dialog, kIdHelp);
         CheckDlgButton(dialog, kIdBeepDone, stored.beepDone);
         CheckDlgButton(dialog, kIdToolTips, stored.toolTip);
         CheckDlgButton(dialog, kIdSaveOnExit, stored.saveWhenExit);

@@ -270,8 +270,9 @@ TEST(Drive, HelpHasATopicForEveryPageAndTheToolbar) {
     Tone(program, "a.wav", "0.2");
     Tone(program, "b.mp2", "0.2 -c:a mp2");
     // A missing file or topic would show a message box.
-    const CommandResult run =
-        program.Drive({"key:F1", "click:9903", "key:F1", "click:1001"}, {"a.wav", "b.mp2"});
+    const CommandResult run = program.Drive({"key:F1", "click:9903", "key:F1", "click:1001",
+                                             "pick:1208=a.wav", "click:1202", "key:F1", "click:1"},
+                                            {"a.wav", "b.mp2"});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, "");
 }
