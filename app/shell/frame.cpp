@@ -177,7 +177,8 @@ LRESULT FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             switch (wParam) {
                 case kSysProducts:
-                    WinHelp(shell.dialog, shell.programDirectory + "products.hlp",
+                    WinHelp(shell.dialog,
+                            shell.programDirectory + std::string(LoadResString(kStrProductsHelp)),
                             HelpCommand::kContents);
                     shell.helpUsed = true;
                     return 0;

@@ -149,6 +149,23 @@ TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
 
     OpenFromSystemMenu(kSysPreferences, "Moxan Streamwright", IDCANCEL, "preferences.png");
     OpenFromSystemMenu(kSysAbout, "About Moxan Streamwright", IDOK, "about.png");
+    // The products' help lies beside the program: a missing file would say so in a box.
+    bool box = false;
+    SetIdleHook([&] {
+        for (const HWND top : GetChildWindows(nullptr)) {
+            if (GetDlgItem(top, kIdMessageText)) {
+                box = true;
+                PostCommand(top, {IDOK, GetDlgItem(top, IDOK), BN_CLICKED});
+                return true;
+            }
+        }
+        return false;
+    });
+    PostMessage(shell.frame, WM_SYSCOMMAND, kSysProducts);
+    RunUntil([] { return false; }, 300);
+    SetIdleHook(nullptr);
+    EXPECT_FALSE(box);
+    EXPECT_TRUE(shell.helpUsed);
 
     // Closing during a batch asks as Esc does; Yes stops it, and the window goes at its end.
     std::vector<std::string> boxes;
