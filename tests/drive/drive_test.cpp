@@ -106,6 +106,7 @@ TEST(Drive, VideoCompressionChoosesTheDepthAndCancelKeepsIt) {
     const std::vector<std::string> noLimit{"pick:319=Custom", "click:320"};
     for (const auto& [steps, format] :
          {std::pair{std::vector<std::string>{"click:326", "pick:558=8 Bits", "click:2"}, "bgr24"},
+          std::pair{std::vector<std::string>{"click:326", "click:1"}, "bgr24"},
           std::pair{std::vector<std::string>{"click:326", "pick:558=16 Bits", "click:1"},
                     "rgb555le"}}) {
         std::filesystem::remove(program.Path("clip.avi"));
