@@ -552,5 +552,7 @@ AudioFormatBlock<512> AudioChooserStart(const MpegToAviOptions& page) {
 
 int32_t OfferedDepth(FOURCC selected, const MpegToAviOptions& page) {
     constexpr FOURCC kLowerCase = 0x20202020;
+    // Without a compressor the stored depth stays too: OK must not turn 24 bits into the first.
+    if (selected == 0 && page.compressor == 0) return page.dataType;
     return selected == (page.compressor | kLowerCase) ? page.dataType : 0;
 }

@@ -91,7 +91,7 @@ std::string ProgressBarText(bool progressPanel, int value) {
     return Format(format.c_str(), value / kPermillePerPercent, '%');
 }
 
-FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
+FittedFrame FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
     if (frameHeight <= 0) return {0, 0, 0, 0};
     const int width =
         static_cast<int>(static_cast<int64_t>(frameWidth) * windowHeight / frameHeight);

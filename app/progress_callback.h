@@ -24,9 +24,9 @@ std::string FormatTimeCode(const TimeCode& time, ProgressKind kind);
 bool ProgressBarNeedsRepaint(int value, int lastDrawn);
 std::string ProgressBarText(bool progressPanel, int value);
 
-struct FrameRect {
+struct FittedFrame {
     int x, y, width, height;
-    bool operator==(const FrameRect&) const = default;
+    bool operator==(const FittedFrame&) const = default;
 };
 // A frame fills the height of the preview, keeps its proportion and stands in the middle.
-FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight);
+FittedFrame FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight);

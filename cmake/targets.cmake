@@ -32,6 +32,12 @@ function(moxan_test name)
     if(arg_NEEDS)
         add_dependencies(${name} ${arg_NEEDS})
     endif()
+    set(environment "")
+    if(MOXAN_SANITIZE)
+        # Also for the programs that a test starts.
+        set(environment PROPERTIES ENVIRONMENT
+            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    endif()
     gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         NO_PRETTY_VALUES)
+                         NO_PRETTY_VALUES ${environment})
 endfunction()

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
+
+#include "platform/system/types.h"
 
 // Called in place of a sleep, when no message waits and everything is painted. It answers true when
 // it has done something, and the program then looks for messages again.
@@ -10,6 +13,8 @@ void SetIdleHook(std::function<bool()> hook);
 void SetBeepHook(std::function<void()> hook);
 // Paints and presents whatever is waiting for the next frame.
 void FlushPainting();
+// Saves a PNG of the window as the screen shows it, with its frame's menu bar. False on failure.
+bool SaveWindowPicture(HWND window, const std::string& file);
 
 // The name of the property in which each window's widget carries its handle's number.
 constexpr char kWindowHandleProperty[] = "windowHandle";

@@ -124,7 +124,11 @@ Cursor& CurrentCursor() {
 
 Cursor SetCursor(const Cursor& cursor) {
     Cursor former = std::exchange(CurrentCursor(), cursor);
-    EnsureApplication();
+    // Another cursor than the arrow needs the application, also before any window.
+    if (!HasApplication()) {
+        if (cursor.shape == Cursor::Shape::kArrow) return former;
+        EnsureApplication();
+    }
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     if (cursor.shape == Cursor::Shape::kWait) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

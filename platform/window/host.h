@@ -60,6 +60,7 @@ struct WindowRecord {
 
 // Creates the application on first use, with our style, palette, font and input filter.
 void EnsureApplication();
+// Has input to our windows go through our queue; EnsureApplication does it at once.
 void InstallInputFilter();
 // Starts listening for second starts of the instances claimed before the application existed.
 void WatchInstanceClaims();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTimer>
 #include <algorithm>
 #include <deque>
@@ -396,6 +397,14 @@ void FlushPainting() {
     ProcessEvents();
     PaintNow();
     ProcessEvents();
+}
+
+bool SaveWindowPicture(HWND window, const std::string& file) {
+    const auto record = FindWindowRecord(window);
+    if (!record || !record->widget) return false;
+    FlushPainting();
+    QWidget* shown = record->frame ? record->frame.data() : record->widget.data();
+    return shown->grab().save(QString::fromStdString(file), "PNG");
 }
 
 // --- Sending and posting -----------------------------------------------------------------------

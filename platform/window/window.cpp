@@ -211,6 +211,7 @@ void EnsureApplication() {
     QApplication::setFont(ToQFont(Font{}));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDoubleClickInterval(GetDoubleClickTime());
+    // Input that arrives before the queue is first read is ours as well.
     InstallInputFilter();
     WatchInstanceClaims();
 }

@@ -279,6 +279,10 @@ TEST(OptionPages, TabsButtonsAndDialogStartsFollowTheSelection) {
     pages.mpeg.dataType = 16;
     EXPECT_EQ(OfferedDepth(FourCC("cvid"), pages.mpeg), 16);
     EXPECT_EQ(OfferedDepth(FourCC("msvc"), pages.mpeg), 0);
+    EXPECT_EQ(OfferedDepth(0, pages.mpeg), 0);
+    pages.mpeg.compressor = 0;
+    pages.mpeg.dataType = 24;
+    EXPECT_EQ(OfferedDepth(0, pages.mpeg), 24);  // "No Compression" keeps its depth
 }
 
 TEST(SourceListRules, RemovingKeepsTheRestInOrder) {

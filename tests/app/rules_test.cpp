@@ -209,7 +209,7 @@ TEST(Progress, TimeCodesBarsAndPreviewGeometry) {
     EXPECT_TRUE(ProgressBarNeedsRepaint(1000, 995));
     EXPECT_EQ(ProgressBarText(true, 455), "45%  Converting file... press Esc to abort");
     EXPECT_EQ(ProgressBarText(false, 5), " 0%  Press Esc to abort");
-    EXPECT_EQ(FitFrame(320, 240, 160, 100), (FrameRect{14, 0, 133, 100}));
+    EXPECT_EQ(FitFrame(320, 240, 160, 100), (FittedFrame{14, 0, 133, 100}));
 }
 
 TEST(Progress, EscAsksAndOnlyYesStops) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -207,5 +208,14 @@ int main() {
         timed([&] { static_cast<void>(BuildGopIndex(mpeg, index, [](int) { return false; })); });
     std::printf("\nThe MPEG file, %d frames: counted in %.3f s, %zu groups indexed in %.3f s\n",
                 frames, counting, index.entries.size(), indexing);
+
+    // The program's window up with a file in its list, and closed again, offscreen.
+    const std::string drive = std::string(MOXAN_BUILD_DIR) + "/bin/drive";
+    const std::string settings = dir / "settings";
+    std::filesystem::create_directories(settings);
+    const Measure window =
+        Time({"env", "XDG_CONFIG_HOME=" + settings, "QT_QPA_PLATFORM=offscreen", drive, "--", wav},
+             kRuns);
+    std::printf("The program: up with a file listed and closed again in %.3f s\n", window.seconds);
     return PrintLongInputs(longInputs) ? 0 : 1;
 }

@@ -5,6 +5,16 @@
 
 #include "tests/support/temp_dir.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps a cache for the whole run, which the leak check would report at exit.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
+
 int main(int argc, char** argv) {
     const TempDir settings;
     setenv("XDG_CONFIG_HOME", settings.Path().c_str(), true);

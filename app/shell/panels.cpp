@@ -1,0 +1,294 @@
+// The status panels along the bottom of the frame window, one of which becomes a progress bar,
+// and the preview of the Converting page.
+#include <algorithm>
+#include <cmath>
+
+#include "app/progress_callback.h"
+#include "app/shell/shell.h"
+#include "bridge32/clipio32.h"
+#include "platform/window/look3d.h"
+#include "platform/window/shell.h"
+
+namespace {
+
+constexpr char kPanelClass[] = "3DText";
+constexpr char kViewFrameClass[] = "ViewFrame";
+constexpr int kMaxPanelText = 50;
+
+// One value for every panel in progress-bar mode, and the one last drawn.
+int progressValue = -1;
+int lastDrawn = -1;
+
+bool WideInset(int id) {
+    return id == kPanelTime || id == kPanelMessage || id == kPanelFrameSize;
+}
+
+void PaintBar(HDC dc, HWND panel, const RECT& client) {
+    const int value = std::clamp(progressValue, 0, 1000);
+    const SIZE size{client.Width() - 11, client.Height() - 5};
+    if (size.cx <= 0 || size.cy <= 0) return;
+    lastDrawn = progressValue;
+    const Bitmap bar = Bitmap::Create(size);
+    {
+        MemoryDc memory(bar);
+        const int filled = static_cast<int>(std::trunc((client.Width() - 10) * value * 0.001));
+        FillRect(memory, RECT::At(0, 0, size.cx, size.cy), kButtonFace);
+        FillRect(memory, RECT::At(0, 0, std::min(filled, size.cx), size.cy), kBlack);
+        const std::string text = ProgressBarText(GetDlgCtrlID(panel) == kPanelBar, value);
+        SelectFont(memory, TheShell().panelFont);
+        const RECT textRect = RECT::At(2, 1, size.cx - 2, size.cy - 1);
+        // White over the black part, the inverse of the face colour elsewhere.
+        SetClipRect(memory, RECT::At(0, 0, filled, size.cy));
+        SetTextColor(memory, kWhite);
+        DrawText(memory, text, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SetClipRect(memory, RECT::At(filled, 0, size.cx - filled, size.cy));
+        SetTextColor(memory, RGB(255 - 192, 255 - 192, 255 - 192));
+        DrawText(memory, text, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    DrawBitmap(dc, {6, 3}, bar);
+}
+
+void PaintPanel(HWND panel) {
+    WindowDc dc(panel);
+    const RECT client = GetClientRect(panel);
+    const int id = GetDlgCtrlID(panel);
+    const int left = WideInset(id) ? 7 : 3;
+    const int right = client.Width() - (id == kPanelFrameRate ? 9 : 5);
+    FillRect(dc, client, kButtonFace);
+    Polyline(dc, kWhite, {{0, 0}, {client.Width(), 0}});
+    const RECT recess{left, 2, right, client.Height() - 2};
+    DrawBevel(dc, recess, kButtonShadow, kButtonHighlight);
+    const std::string text = GetWindowText(panel);
+    if (text == kBarText) {
+        PaintBar(dc, panel, client);
+        return;
+    }
+    const int textLeft = WideInset(id) ? 11 : 6;
+    const int textRight = client.Width() - (id == kPanelFrameRate ? 9 : 5);
+    SelectFont(dc, TheShell().panelFont);
+    DrawText(dc, std::string_view(text).substr(0, kMaxPanelText),
+             {textLeft, 2, textRight, client.Height() - 2},
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+LRESULT PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE: ShowWindow(panel, true); return 0;
+        case WM_PAINT: PaintPanel(panel); return 0;
+        case WM_SYSCOLORCHANGE: look3d::Ctl3dColorChange(); return 0;
+        case WM_LBUTTONDOWN: {
+            const HWND dialog = TheShell().dialog;
+            if (GetWindowText(panel) == "info" && IsWindowEnabled(GetDlgItem(dialog, kIdInfo))) {
+                SendMessage(dialog, WM_COMMAND, kIdInfo, 0);
+            }
+            return 0;
+        }
+        case WM_USER: progressValue = static_cast<int>(wParam); return 0;
+        default: return DefWindowProc(panel, message, wParam, lParam);
+    }
+}
+
+LRESULT ViewFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        if (const ProgressRecord* record = TheShell().shownFrame) {
+            WindowDc dc(window);
+            DrawFrameFitted(dc, window, *record);
+        }
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+HWND MakePanel(HWND frame, int id, const char* text, bool visible) {
+    return CreateWindow(kPanelClass, text, WS_CHILD | (visible ? uint32_t{WS_VISIBLE} : 0u), {},
+                        frame, id, TheShell().instance);
+}
+
+}  // namespace
+
+void RegisterPanelClasses() {
+    RegisterClass({.name = kPanelClass, .procedure = PanelProc, .background = kButtonFace});
+    RegisterClass({.name = kViewFrameClass, .procedure = ViewFrameProc, .background = kButtonFace});
+}
+
+void CreateStatusPanels(HWND frame) {
+    Shell& shell = TheShell();
+    shell.messagePanel = MakePanel(frame, kPanelMessage, "Time", false);
+    // The panel shows itself when it is made; this one waits for the media library.
+    ShowWindow(shell.messagePanel, false);
+    shell.timePanel = MakePanel(frame, kPanelTime, "Time", true);
+    shell.trackPanel = MakePanel(frame, kPanelTrack, "Track", true);
+    shell.barPanel = MakePanel(frame, kPanelBar, "Bar", true);
+    shell.ratePanel = MakePanel(frame, kPanelFrameRate, "Frm Rate", true);
+    shell.sizePanel = MakePanel(frame, kPanelFrameSize, "Frm Size", true);
+    LayoutStatusPanels(frame);
+}
+
+void LayoutStatusPanels(HWND frame) {
+    const Shell& shell = TheShell();
+    const RECT client = GetClientRect(frame);
+    const int w = client.Width();
+    const int y = client.Height() - kStripHeight;
+    const struct {
+        HWND panel;
+        int x, width;
+    } places[] = {
+        {shell.timePanel, 0, 86},       {shell.trackPanel, 86, 90},
+        {shell.messagePanel, 0, 176},   {shell.barPanel, 176, w - 334},
+        {shell.sizePanel, w - 158, 80}, {shell.ratePanel, w - 78, 78},
+    };
+    for (const auto& place : places) {
+        if (place.panel) MoveWindow(place.panel, RECT::At(place.x, y, place.width, kStripHeight));
+    }
+}
+
+void SetPanel(HWND panel, std::string_view text, bool repaint) {
+    if (!panel) return;
+    SetWindowText(panel, text);
+    if (repaint) {
+        RedrawWindow(panel);
+    } else {
+        InvalidateWindow(panel);
+    }
+}
+
+void ClearStatusPanels() {
+    const Shell& shell = TheShell();
+    ShowWindow(shell.timePanel, true);
+    ShowWindow(shell.trackPanel, true);
+    ShowWindow(shell.messagePanel, false);
+    for (const HWND panel :
+         {shell.timePanel, shell.trackPanel, shell.barPanel, shell.sizePanel, shell.ratePanel}) {
+        SetPanel(panel, "", true);
+    }
+}
+
+void CreateViewFrame(HWND dialog) {
+    const HWND host = GetDlgItem(dialog, kIdPreviewHost);
+    const RECT rect = GetWindowPlacement(host).Inflated(-1, -1);
+    Shell& shell = TheShell();
+    shell.viewFrame = CreateWindow(kViewFrameClass, "", WS_CHILD | WS_VISIBLE, rect, dialog,
+                                   kIdViewFrame, shell.instance);
+    ShowWindow(shell.viewFrame, false);
+}
+
+void DrawFrameFitted(HDC dc, HWND window, const ProgressRecord& record) {
+    if (!dc || !record.frameHeader) return;
+    const RECT client = GetClientRect(window);
+    const BITMAPINFOHEADER& header = *record.frameHeader;
+    const FittedFrame fit =
+        FitFrame(header.biWidth, std::abs(header.biHeight), client.Width(), client.Height());
+    myDrawDibDraw(dc, fit.x, fit.y, fit.width, fit.height, &header, record.framePixels, 0, 0,
+                  header.biWidth, std::abs(header.biHeight), 0);
+}
+
+// --- The program's view ------------------------------------------------------------------------
+
+namespace {
+
+class ShellView : public AppView {
+  public:
+    void AddStatusLine(std::string_view line) override {
+        const ItemList list(GetDlgItem(TheShell().dialog, kIdStatusList));
+        const int index = list.Add(std::string(line));
+        Shell& shell = TheShell();
+        shell.statusWidth = std::max(shell.statusWidth, GetTextExtent(Font{}, line).cx + 8);
+        SendMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(shell.statusWidth));
+        list.SetCurrent(index);
+        UpdateWindow(list);
+    }
+    void ShowMessage(std::string_view text, MessageIcon icon) override {
+        const uint32_t type = icon == MessageIcon::kInformation ? MB_ICONINFORMATION
+                              : icon == MessageIcon::kStop      ? MB_ICONSTOP
+                                                                : MB_ICONEXCLAMATION;
+        MessageBox(Owner(), text, Title(), MB_OK | type);
+    }
+    bool AskYesNo(std::string_view text) override {
+        return MessageBox(Owner(), text, Title(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
+    void Beep(BeepSound) override { MessageBeep(); }
+    void SetCaption(std::string_view caption) override { SetWindowText(TheShell().frame, caption); }
+    void ClearStatusPanels() override { ::ClearStatusPanels(); }
+    void SetPanelText(StatusPanel panel, std::string_view text) override {
+        SetPanel(PanelOf(panel), text, true);
+    }
+    void SetProgress(int permille) override {
+        if (TheShell().progressWatcher) TheShell().progressWatcher(permille);
+        const HWND bar = TheShell().barPanel;
+        if (GetWindowText(bar) != kBarText) SetWindowText(bar, kBarText);
+        SendMessage(bar, WM_USER, static_cast<WPARAM>(permille));
+        if (ProgressBarNeedsRepaint(permille, lastDrawn) || lastDrawn < 0) RedrawWindow(bar);
+    }
+    void DrawFrame(const ProgressRecord& record) override {
+        Shell& shell = TheShell();
+        shell.shownFrame = &record;
+        {
+            WindowDc dc(shell.viewFrame);
+            DrawFrameFitted(dc, shell.viewFrame, record);
+        }
+        UpdateWindow(shell.viewFrame);
+        shell.shownFrame = nullptr;
+    }
+    void RefreshViewFrame() override { RedrawWindow(TheShell().viewFrame, true); }
+    bool PumpMessages() override { return PumpMessagesUntilEscape(); }
+    void ShowConvertingPage(bool converting) override;
+    void ShowConvertingItem(int index) override {
+        const ItemList list(GetDlgItem(TheShell().dialog, kIdFileList));
+        list.Select(-1, false);
+        if (index >= 0) list.Select(index, true);
+        UpdateWindow(list);
+    }
+    void EnableMainDialog(bool enable) override {
+        const HWND dialog = TheShell().dialog;
+        EnableWindow(dialog, enable);
+        for (int id = kToolConvert; id <= kToolExit; ++id) RedrawWindow(GetDlgItem(dialog, id));
+    }
+    void FocusDestination() override { GotoDlgCtrl(GetDlgItem(TheShell().dialog, kIdDirectory)); }
+
+  private:
+    static std::string_view Title() { return "Moxan Streamwright"; }
+    static HWND Owner() {
+        const HWND active = GetActiveWindow();
+        return active ? active : TheShell().frame;
+    }
+    static HWND PanelOf(StatusPanel panel) {
+        const Shell& shell = TheShell();
+        switch (panel) {
+            case StatusPanel::kTime: return shell.timePanel;
+            case StatusPanel::kTrack: return shell.trackPanel;
+            case StatusPanel::kProgressBar: return shell.barPanel;
+            case StatusPanel::kFrameRate: return shell.ratePanel;
+            case StatusPanel::kFrameSize: break;
+        }
+        return shell.sizePanel;
+    }
+};
+
+void ShellView::ShowConvertingPage(bool converting) {
+    Shell& shell = TheShell();
+    if (converting) {
+        // The preview draws through the media library's drawing context while a batch runs.
+        myDrawDibOpen();
+        const int tabs[] = {kTabAvi, kTabWav, kTabMpeg, kTabMp2};
+        for (size_t t = 0; t < 4; ++t) {
+            if (!shell.pages.selection[t].empty()) MainTabRemove(tabs[t]);
+        }
+        MainTabInsert(kTabConverting, 0);
+        MainTabFocus(0);
+        RedrawWindow(shell.dialog);
+        return;
+    }
+    myDrawDibClose();
+    ItemList(GetDlgItem(shell.dialog, kIdStatusList)).Clear();
+    shell.statusWidth = 0;
+    MainTabRemove(kTabConverting);
+    ShowFileList();
+    RefreshConversionPages();
+}
+
+}  // namespace
+
+AppView& WindowView() {
+    static ShellView view;
+    return view;
+}

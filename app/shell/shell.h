@@ -1,0 +1,172 @@
+// The converter's windows: the frame window with its status panels, the main dialog with its list,
+// destination, toolbar and tabbed pages, and the modal dialogs. One record holds what they share.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/option_pages.h"
+#include "platform/window/dialog.h"
+#include "platform/window/drawing.h"
+
+// Control ids of the main dialog outside its pages.
+enum MainControl : int {
+    kIdSourceGroup = 1214,
+    kIdFileList = 1208,
+    kIdInfo = 1202,
+    kIdScratch = 1203,
+    kIdLoad = 1209,
+    kIdSave = 1210,
+    kIdSelect = 1211,
+    kIdRemove = 1212,
+    kIdRemoveAll = 1213,
+    kIdDestinationGroup = 1257,
+    kIdSameDirectory = 1255,
+    kIdAnotherDirectory = 1256,
+    kIdDirectory = 1254,
+    kIdBrowse = 1253,
+    kIdStatusList = 602,
+    kIdPreviewHost = 605,
+    kIdViewFrame = 606,
+};
+
+// Tab buttons of the main dialog.
+enum TabButton : int {
+    kTabAvi = 9900,
+    kTabWav = 9901,
+    kTabMpeg = 9902,
+    kTabMp2 = 9903,
+    kTabNothing = 9904,
+    kTabConverting = 9905,
+};
+
+// Commands of the frame window, from the toolbar, and posted to the main dialog.
+enum ShellCommand : int {
+    kCmdConvert = 28,
+    kCmdHelp = 29,
+    kCmdExit = 30,
+    kCmdLoadSavedList = 1250,
+    kCmdAddCommandLine = 1260,
+    kCmdTrimSelection = 1261,
+};
+
+// Items of the system menu.
+enum SystemItem : int { kSysProducts = 101, kSysAbout = 102, kSysPreferences = 103 };
+
+// Toolbar windows.
+enum ToolbarId : int { kToolConvert = 1000, kToolHelp = 1001, kToolExit = 1002, kToolLogo = 1003 };
+
+// Status panel ids along the bottom of the frame window.
+enum PanelId : int {
+    kPanelTime = 10,
+    kPanelTrack = 11,
+    kPanelBar = 12,
+    kPanelFrameRate = 14,
+    kPanelFrameSize = 15,
+    kPanelMessage = 16,
+};
+
+constexpr int kStripHeight = 22;
+// The text that turns a panel into a progress bar.
+constexpr char kBarText[] = "int";
+
+struct Shell {
+    AppState app;
+    PageState pages;
+    HINSTANCE instance = nullptr;
+    HWND frame = nullptr;
+    HWND dialog = nullptr;
+    // message, time, track, bar, frame rate, frame size
+    HWND messagePanel = nullptr, timePanel = nullptr, trackPanel = nullptr, barPanel = nullptr,
+         ratePanel = nullptr, sizePanel = nullptr;
+    HWND viewFrame = nullptr;
+    std::string programDirectory;
+    std::string helpPath;
+    bool helpUsed = false;
+    // The names of the command line, for command 1260.
+    std::vector<std::string> commandNames;
+    // Closed during a batch: the window goes once the batch has ended.
+    bool closeWhenDone = false;
+    // The frame that the preview repaints, while a job draws it.
+    const ProgressRecord* shownFrame = nullptr;
+    // Set while the program writes the width and height fields.
+    bool updateGuard = false;
+    UINT acmHelpMessage = 0;
+    Font panelFont{.face = "Helv", .height = 12};
+    HWND playback = nullptr;
+    // The MP2 page's format list holds the tags of the audio formats.
+    bool formatListBuilt = false;
+    uint16_t otherBits = 0;
+    // The widest line of the Current Status list, which scrolls to show it whole.
+    int statusWidth = 0;
+    // For test equipment: told of every step of the progress bar.
+    std::function<void(int permille)> progressWatcher;
+};
+
+Shell& TheShell();
+
+// Start-up, the message loop and shutdown; the program's entry.
+int RunClipconv(int argc, char** argv);
+// The two halves of it: false when the program must end at once.
+bool StartClipconv(int argc, char** argv);
+int RunMessageLoop();
+
+// Main dialog.
+DialogTemplate MainDialogTemplate();
+LRESULT MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void RefreshConversionPages();
+// Stops and closes the playback window of the file list.
+void ClosePlayback();
+bool CommitPageSettings();
+// The list box shows the list and its selection.
+void ShowFileList();
+// The destination controls into the application's state, and back.
+void ReadDestination();
+void ShowDestination();
+// The main program's tab engine.
+int MainTabHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void MainTabFocus(int index);
+bool MainTabRemove(int buttonId);
+bool MainTabInsert(int buttonId, int position);
+bool MainTabShown(int buttonId);
+
+// Status panels and the preview.
+void RegisterPanelClasses();
+void CreateStatusPanels(HWND frame);
+void LayoutStatusPanels(HWND frame);
+void ClearStatusPanels();
+void SetPanel(HWND panel, std::string_view text, bool repaint);
+void CreateViewFrame(HWND dialog);
+void DrawFrameFitted(HDC dc, HWND window, const ProgressRecord& record);
+
+// Toolbar, tooltips and help.
+void CreateToolbar(HWND dialog);
+void ContextHelp();
+void CenterWindow(HWND window);
+// F1 anywhere in a modal dialog presses its Help button.
+void HelpOnF1(HWND dialog, int helpButton);
+void OpenHelp(HWND owner, int context, bool secondary);
+
+// Modal dialogs.
+int RunCompressionDialog(HWND owner);
+void ShowInfoDialog(SourceType type, int entryIndex);
+void RunPreferencesDialog(HWND owner);
+void RunAboutDialog(HWND owner);
+
+// The program's own artwork.
+Bitmap ProgramIcon();
+Bitmap LogoBitmap();
+Bitmap ToolbarBitmap(int id);
+
+// The file dialogs and the Scratch Pad, where they are built; see file_dialogs.cpp.
+void RunSelectFiles();
+void RunLoadList();
+void RunSaveList();
+void RunBrowse();
+void RunScratch(int entryIndex);
+
+// The AppView of the running program.
+AppView& WindowView();

@@ -1,0 +1,156 @@
+// The layout of the main dialog, in dialog units: the Source list on the left, the toolbar and the
+// Destination on the right, and below them the tab panel whose pages share one area.
+#include "app/shell/shell.h"
+#include "ctlkit/tabs/tab_engine.h"
+#include "include/spin_button.h"
+
+namespace {
+
+using namespace item;
+
+constexpr uint32_t kSpin = WS_CHILD | WS_VISIBLE | kSpinUp | kSpinDown;
+constexpr uint32_t kBuddySpin = WS_CHILD | WS_VISIBLE | kSpinBesideEdit;
+
+constexpr DialogItem Spin(int id, DialogUnits place, uint32_t style = kSpin) {
+    return {kSpinButtonClass, id, "", place, style | WS_GROUP};
+}
+constexpr DialogItem Tab(int id, const char* text) {
+    return Button(id, text, {0, 0, 10, 10}, BS_OWNERDRAW).Without(WS_TABSTOP);
+}
+
+constexpr DialogItem kMainItems[] = {
+    // The source list and its buttons.
+    Group(kIdSourceGroup, "Source", {6, 4, 180, 110}),
+    List(kIdFileList, {12, 15, 116, 94}, LBS_EXTENDEDSEL),
+    Button(kIdSelect, "S&elect...", {134, 15, 46, 13}),
+    Button(kIdRemove, "&Remove", {134, 29, 46, 13}),
+    Button(kIdRemoveAll, "Remove &All", {134, 43, 46, 13}),
+    Button(kIdInfo, "&Info...", {134, 57, 46, 13}).With(WS_DISABLED),
+    Button(kIdScratch, "S&cratch...", {134, 71, 46, 13}).With(WS_DISABLED),
+    Button(kIdLoad, "&Load...", {134, 85, 46, 13}),
+    Button(kIdSave, "&Save...", {134, 99, 46, 13}).With(WS_DISABLED),
+    // The destination; the toolbar stands above it.
+    Group(kIdDestinationGroup, "Destination", {192, 40, 118, 74}),
+    FirstRadio(kIdSameDirectory, "Sa&me Directory", {198, 52, 100, 10}),
+    Radio(kIdAnotherDirectory, "A&nother Directory", {198, 64, 100, 10}),
+    Edit(kIdDirectory, {198, 79, 106, 12}),
+    Button(kIdBrowse, "&Browse...", {258, 95, 46, 13}),
+    // The tab panel and its tabs.
+    Group(kTabPanelId, "@4@4", {6, 116, 304, 118}),
+    Tab(kTabAvi, "@AVI --> MPE&G@101,199@16,136"),
+    Tab(kTabWav, "@WAV --> MP&2@202,299@18,136"),
+    Tab(kTabMpeg, "@MPEG --> A&VI@301,399@20,138"),
+    Tab(kTabMp2, "@MP2 --> &WAV@401,499@20,134"),
+    Tab(kTabNothing, "@Nothing Selected@501,501@20,136"),
+    Tab(kTabConverting, "@Converting@601,620@20,130"),
+
+    // AVI to MPEG.
+    Group(101, "Video", {16, 136, 142, 88}),
+    Label(102, "&Frame Rate:", {22, 149, 44, 11}),
+    Combo(103, {68, 148, 82, 11}),
+    Check(104, "&Keep Aspect Ratio", {22, 163, 100, 10}),
+    Label(105, "&Width:", {22, 177, 44, 11}),
+    Edit(106, {68, 176, 32, 12}),
+    Spin(107, {100, 176, 9, 12}),
+    Label(111, "Pixels", {112, 177, 40, 11}),
+    Label(108, "&Height:", {22, 191, 44, 11}),
+    Edit(109, {68, 190, 32, 12}),
+    Spin(110, {100, 190, 9, 12}),
+    Label(112, "&Data Rate:", {22, 205, 44, 11}),
+    Edit(113, {68, 204, 32, 12}),
+    Spin(114, {100, 204, 9, 12}),
+    Label(115, "KB/Sec", {112, 205, 40, 11}),
+    Group(120, "Audio", {164, 136, 138, 88}),
+    Label(121, "Layer:", {170, 149, 36, 11}),
+    FirstRadio(125, "&I", {208, 149, 24, 10}),
+    Radio(126, "&II", {236, 149, 28, 10}),
+    Label(127, "Mode:", {170, 163, 36, 11}),
+    FirstRadio(128, "&Stereo", {208, 163, 60, 10}),
+    Radio(129, "&Joint Stereo", {208, 175, 70, 10}),
+    Label(130, "&Bitrate (32-448):", {170, 191, 46, 11}),
+    Edit(131, {216, 190, 30, 12}),
+    Spin(132, {246, 190, 9, 12}),
+    Label(133, "KBits/Sec", {258, 191, 40, 11}),
+
+    // WAV to MP2.
+    Group(202, "Audio", {18, 136, 176, 88}),
+    Label(203, "Layer:", {24, 149, 36, 11}),
+    FirstRadio(204, "&I", {62, 149, 24, 10}),
+    Radio(205, "&II", {90, 149, 28, 10}),
+    Label(206, "Mode:", {24, 163, 36, 11}),
+    FirstRadio(207, "&Stereo", {62, 163, 60, 10}),
+    Radio(208, "&Joint Stereo", {62, 175, 70, 10}),
+    Label(250, "&Bitrate (32-384):", {24, 191, 68, 11}),
+    Edit(209, {94, 190, 32, 12}),
+    Spin(210, {126, 190, 9, 12}),
+    Label(211, "KBits/Sec", {138, 191, 48, 11}),
+
+    // MPEG to AVI.
+    Group(301, "Video", {20, 138, 130, 88}),
+    Label(302, "&Frame Rate:", {26, 151, 42, 11}),
+    Edit(303, {70, 150, 30, 12}),
+    Spin(304, {100, 150, 9, 12}),
+    Label(305, "Frames/Sec", {112, 151, 36, 11}),
+    Check(306, "&Keep Aspect Ratio", {26, 165, 100, 10}),
+    Label(307, "&Width:", {26, 179, 42, 11}),
+    Edit(308, {70, 178, 30, 12}),
+    Spin(309, {100, 178, 9, 12}, kBuddySpin),
+    Label(310, "&Height:", {26, 193, 42, 11}),
+    Edit(311, {70, 192, 30, 12}),
+    Spin(312, {100, 192, 9, 12}, kBuddySpin),
+    Button(326, "&Video...", {26, 208, 56, 13}),
+    Button(325, "&Audio...", {88, 208, 56, 13}),
+    Group(327, "Output", {156, 138, 146, 88}),
+    Check(313, "&Interleave Audio and Video", {162, 151, 134, 10}),
+    Label(314, "&Pack Audio Data for Every:", {162, 165, 74, 11}),
+    Edit(315, {236, 164, 22, 12}),
+    Spin(316, {258, 164, 9, 12}, kBuddySpin),
+    Label(317, "Frames", {270, 165, 28, 11}),
+    Label(318, "Playback &Drive:", {162, 180, 56, 11}),
+    Combo(319, {220, 179, 76, 11}),
+    Check(320, "&Data Transfer Rate:", {162, 195, 74, 10}),
+    Edit(321, {236, 194, 22, 12}),
+    Spin(322, {258, 194, 9, 12}, kBuddySpin),
+    Label(323, "KB/Sec", {270, 195, 28, 11}),
+    Check(324, "&Pad Frames for CD-ROM", {162, 210, 120, 10}),
+
+    // MP2 to WAV.
+    Group(401, "WAV Format", {20, 134, 282, 94}),
+    Label(402, "&Compression Scheme:", {26, 147, 76, 11}),
+    Combo(403, {104, 146, 132, 11}),
+    Group(404, "Sampling Rate", {26, 162, 100, 62}),
+    FirstRadio(405, "&11.025 kHz", {32, 174, 60, 10}),
+    Radio(406, "&22.05 kHz", {32, 185, 60, 10}),
+    Radio(407, "&44.1 kHz", {32, 196, 60, 10}),
+    Radio(408, "&User Defined:", {32, 208, 50, 10}),
+    Edit(409, {84, 207, 26, 12}),
+    Label(410, "kHz", {112, 208, 12, 11}),
+    Group(411, "Channels", {132, 162, 66, 62}),
+    FirstRadio(412, "&Mono", {138, 174, 50, 10}),
+    Radio(413, "&Stereo", {138, 188, 50, 10}),
+    Group(414, "Sample Size", {204, 162, 92, 62}),
+    FirstRadio(415, "&8-bits", {210, 174, 50, 10}),
+    Radio(416, "1&6-bits", {210, 186, 50, 10}),
+    Radio(417, "", {210, 199, 12, 10}),
+    Combo(418, {224, 198, 62, 11}),
+
+    // Nothing selected.
+    Label(501, "Select files in the Source list to set how they are converted.", {20, 136, 282, 80},
+          SS_CENTER),
+
+    // Converting.
+    Label(601, "&Current Status:", {20, 130, 80, 10}),
+    List(kIdStatusList, {20, 141, 176, 86}),
+    Group(604, "Current Frame", {202, 130, 100, 97}),
+    Label(kIdPreviewHost, "", {208, 142, 88, 78}, SS_SUNKENFRAME),
+};
+
+}  // namespace
+
+DialogTemplate MainDialogTemplate() {
+    return {.caption = "",
+            .width = 316,
+            .height = 238,
+            .items = kMainItems,
+            .style = WS_CHILD | WS_VISIBLE};
+}
