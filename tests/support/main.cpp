@@ -6,9 +6,10 @@
 #include "tests/support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps a cache for the whole run, which the leak check would report at exit.
+// Qt's font lookup keeps fontconfig's caches, and its X platform a D-Bus connection, for the
+// whole run, which the leak check would report at exit.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
     return "print_suppressions=0";
@@ -23,11 +24,4 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", true);
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
-}
-
-// Qt's font lookup keeps fontconfig's caches, and its X platform a D-Bus connection, until the
-// process ends. Test equipment that runs without this main links
-// tests/platform/window/leak_suppressions.cpp instead.
-extern "C" [[gnu::visibility("default"), gnu::used]] const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libdbus-1\n";
 }
