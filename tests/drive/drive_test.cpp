@@ -280,3 +280,62 @@ TEST(Drive, AStepOnAControlThatCannotBeUsedFails) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Cut {
+    int64_t frames = 0;
+    double soundSeconds = 0;
+};
+
+Cut CutOf(const Program& program, const std::string& name) {
+    const std::string frames = Ffprobe(
+        "-count_frames -select_streams v -show_entries "
+        "stream=nb_read_frames -of csv=p=0 \"" +
+        program.Path(name) + "\"");
+    const std::string pcm = Ffmpeg("-i \"" + program.Path(name) + "\" -f s16le -ac 1 -ar 44100 -");
+    return {std::stoll(frames), static_cast<double>(pcm.size()) / 2 / 44100};
+}
+
+}  // namespace
+
+// Sections marked in the Scratch Pad become outputs of exactly their frames with their sound, and
+// the saved list brings them back at the next start.
+TEST(Drive, ScratchPadSectionsConvertToTheirFramesAlsoFromTheSavedList) {
+    for (const char* source : {"clip.avi", "clip.mpg"}) {
+        SCOPED_TRACE(source);
+        const Program program;
+        const std::string codec = std::string(source).ends_with(".avi")
+                                      ? "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le"
+                                      : "-c:v mpeg1video -g 12 -bf 2 -c:a mp2 -f mpeg";
+        // An AVI becomes MPEG files, an MPEG file AVI files.
+        Ffmpeg(
+            "-f lavfi -i testsrc=size=160x120:rate=25:duration=4 -f lavfi -i "
+            "sine=frequency=440:sample_rate=44100:duration=4 " +
+            codec + " \"" + program.Path(source) + "\"");
+        const bool isAvi = std::string(source).ends_with(".avi");
+        const std::string extension = isAvi ? ".mpg" : ".avi";
+        const std::string stem = std::string(source).substr(0, 4);
+        // Frames 10 to 30 and 61 to 66; Next steps one frame, Eject keeps the sections.
+        const std::vector<std::string> marks = {
+            "click:1203",  "click:14*10", "click:16",   "click:14*20", "click:17",
+            "click:14*30", "click:16",    "click:14*5", "click:17",    "click:20"};
+        std::vector<std::string> steps = marks;
+        steps.emplace_back("click:1000");
+        ASSERT_EQ(program.Drive(steps, {source}).status, 0);
+
+        for (int pass = 0; pass < 2; ++pass) {
+            const Cut first = CutOf(program, stem + "001" + extension);
+            const Cut second = CutOf(program, stem + "002" + extension);
+            EXPECT_EQ(first.frames, 21);
+            EXPECT_EQ(second.frames, 6);
+            EXPECT_NEAR(first.soundSeconds, 21 / 25.0, 0.04);
+            EXPECT_NEAR(second.soundSeconds, 6 / 25.0, 0.04);
+            if (pass == 0) {
+                std::filesystem::remove(program.Path(stem + "001" + extension));
+                std::filesystem::remove(program.Path(stem + "002" + extension));
+                ASSERT_EQ(program.Drive({"click:1000"}).status, 0);
+            }
+        }
+    }
+}
