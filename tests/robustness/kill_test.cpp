@@ -43,11 +43,18 @@ const KilledJob kJobs[] = {
      "-f lavfi -i testsrc=size=160x120:rate=25:duration=20 -f lavfi -i sine=frequency=440 "
      "-shortest -c:v mpeg1video -c:a mp2 -f mpeg",
      {"160", "120"}},
+    {"AviToMpeg",
+     "film.avi",
+     "film.mpg",
+     "-f lavfi -i testsrc=size=160x120:rate=25:duration=20 -f lavfi -i sine=frequency=440 "
+     "-shortest -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le",
+     {"160", "120"}},
 };
 
 const char* Kind(const KilledJob& job) {
     if (std::string_view(job.name) == "WavToMp2") return "wav-to-mp2";
     if (std::string_view(job.name) == "Mp2ToWav") return "mp2-to-wav";
+    if (std::string_view(job.name) == "AviToMpeg") return "avi-to-mpeg";
     return "mpeg-to-avi";
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/batch.h"
+#include "app/converters.h"
 #include "app/list_file.h"
 #include "app/source_probe.h"
 #include "mpeg/audio/audio_jobs.h"
@@ -87,19 +88,8 @@ class BatchView : public AppView {
     Lines boxes;
 };
 
-// The program's own conversions; AVI to MPEG comes with its converter and convertToPcm.
-Converters RealConverters() {
-    Converters converters;
-    converters.wavToMp2 = wav_to_mpa_encode;
-    converters.mp2ToWav = mpa_decode_file;
-    converters.mpegToAvi = ConvertMPEGtoAVI;
-    converters.countMpegFrames = CountMpegFrames;
-    converters.closeSource = CloseMPEGDecode;
-    return converters;
-}
-
 // A conversion of the batch with a small source, whose output still takes several of the
-// writers' buffers; AVI to MPEG joins as another row.
+// writers' buffers.
 struct Conversion {
     const char* name;
     const char* source;
@@ -122,13 +112,16 @@ const Conversion kConversions[] = {
     {"MpegToAvi", "clip.mpg", "clip.avi",
      "-f lavfi -i testsrc=size=32x32:rate=25:duration=1 -f lavfi -i sine=frequency=440 "
      "-shortest -ar 32000 -ac 1 -c:v mpeg1video -bf 1 -g 6 -c:a mp2 -b:a 64k -f mpeg"},
+    {"AviToMpeg", "film.avi", "film.mpg",
+     "-f lavfi -i testsrc=size=64x64:rate=25:duration=1 -f lavfi -i sine=frequency=440 "
+     "-shortest -ar 22050 -ac 1 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le"},
 };
 
 class WriteFailure : public testing::TestWithParam<Conversion> {
   protected:
     WriteFailure() {
         app_.view = &view_;
-        app_.converters = RealConverters();
+        app_.converters = BindConverters();
         app_.preferences.logFileName = logs_ / "clipconv.log";
         app_.destination = {DestinationKind::kAnotherDirectory, outputs_.Path()};
         RedirectProgramStarts([](std::span<const std::string>) { return true; });
