@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ctlkit/controls/controls.h"
+#include "ctlkit/controls/shared.h"
 #include "ctlkit/ctlkit.h"
 #include "include/spin_button.h"
 #include "platform/system/module.h"
@@ -17,30 +18,8 @@
 namespace ctlkit {
 namespace {
 
-constexpr StringResource kStrings[] = {
-    {4, "Fail on allocating memory for recording checking state in check listbox!"},
-    {5, "Too many list boxes!"},
-    {6, "Too many tab dialog box!"},
-    {7, "Fail on allocating memory for record tabs!"},
-    {8, "20"},
-    {9, "28"},
-    {10, "Ms Sans Serif"},
-    {11, "8"},
-    {500, "Helv"},
-    {501, "8"},
-    {502, "0"},
-    {7001, "&Abort"},
-    {7002, "&Retry"},
-    {7003, "&Ignore"},
-    {7004, "OK"},
-    {7005, "Cancel"},
-    {7006, "&Yes"},
-    {7007, "&No"},
-};
-
 constexpr int kTextLabelFace = 500;
 constexpr int kTextLabelPoints = 501;
-constexpr char kErrorCaption[] = "Chklist Error";
 
 enum class Arrow { kUp, kDown, kLeft, kRight };
 
@@ -127,7 +106,7 @@ bool LoadSharedObjects() {
 // Library start-up: nothing here needs a display.
 [[gnu::constructor]] void Load() {
     Library& library = State();
-    library.instance = RegisterModule(kStrings);
+    library.instance = controls::ControlModule();
     RegisterClass({.name = kSpinButtonClass, .procedure = SPINBUTTONWNDPROC});
     RegisterControlClasses(library.instance);
     LoadSharedObjects();
@@ -151,9 +130,7 @@ const SharedObjects* Shared() {
 }
 
 void ReportCtlError(int textId, int module, int function, int site) {
-    std::string text = LoadString(Instance(), textId).substr(0, 255);
-    text += Format("(%d,%d,%d)", module, function, site);
-    MessageBox(nullptr, text, kErrorCaption, MB_OK | MB_ICONSTOP);
+    controls::ReportCtlError(textId, module, function, site);
 }
 
 }  // namespace ctlkit

@@ -14,9 +14,14 @@ namespace controls {
 
 namespace {
 
+// The string table of the whole control library.
 constexpr StringResource kStrings[] = {
     {4, "Fail on allocating memory for recording checking state in check listbox!"},
     {5, "Too many list boxes!"},
+    {6, "Too many tab dialog box!"},
+    {7, "Fail on allocating memory for record tabs!"},
+    {8, "20"},
+    {9, "28"},
     {10, "Ms Sans Serif"},
     {11, "8"},
     {500, "Helv"},
