@@ -1,5 +1,6 @@
 #include "media16/caudio/pcm_stream.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "pixform/pixform.h"
@@ -14,18 +15,30 @@ bool IsConvertiblePcm(const WAVEFORMATEX& format) {
            (format.nChannels == 1 || format.nChannels == 2) && format.nSamplesPerSec != 0;
 }
 
+namespace {
+
+// A file may state any block size; for PCM the channels and bits decide it.
+PCMWAVEFORMAT PcmFrameFormatOf(const WAVEFORMATEX& format) {
+    PCMWAVEFORMAT pcm = PcmFormatOf(format);
+    pcm.nBlockAlign = static_cast<uint16_t>(format.nChannels * (format.wBitsPerSample / 8));
+    return pcm;
+}
+
+}  // namespace
+
 PcmStream::PcmStream(const WAVEFORMATEX& from, const WAVEFORMATEX& to)
-    : from_(PcmFormatOf(from)),
-      to_(PcmFormatOf(to)),
+    : from_(PcmFrameFormatOf(from)),
+      to_(PcmFrameFormatOf(to)),
       isUnchanged_(from.nSamplesPerSec == to.nSamplesPerSec && from.nChannels == to.nChannels &&
                    from.wBitsPerSample == to.wBitsPerSample) {
-    const uint32_t periodsPerSecond = std::gcd(from.nSamplesPerSec, to.nSamplesPerSec);
-    fromPeriod_ = from.nSamplesPerSec / periodsPerSecond;
+    const uint32_t periodsPerSecond =
+        std::max(std::gcd(from.nSamplesPerSec, to.nSamplesPerSec), uint32_t{1});
+    fromPeriod_ = std::max(from.nSamplesPerSec / periodsPerSecond, uint32_t{1});
     toPeriod_ = to.nSamplesPerSec / periodsPerSecond;
 }
 
 std::span<const uint8_t> PcmStream::Convert(std::span<const uint8_t> input, bool isLast) {
-    if (isUnchanged_) return input;
+    if (isUnchanged_ || from_.nBlockAlign == 0) return input;
     pending_.insert(pending_.end(), input.begin(), input.end());
     const size_t frames = pending_.size() / from_.nBlockAlign;
     // Only whole periods are kept. They need the frame after them to interpolate towards.
