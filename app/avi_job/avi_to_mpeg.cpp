@@ -10,6 +10,7 @@
 #include "mpeg/videoenc/system_mux.h"
 #include "mpeg/videoenc/video_encoder.h"
 #include "platform/system/file.h"
+#include "platform/system/pending_output.h"
 
 namespace {
 
@@ -78,7 +79,10 @@ ResultCode ConvertAVItoMPEG(Job& job, const std::string& source, const std::stri
 
         const std::string tempVideo = MakeDestPath(inputs, kTempVideoStream);
         const std::string tempAudio = MakeDestPath(inputs, kTempAudioStream);
-        const std::string videoPath = hasAudio ? tempVideo : output;
+        // The output is written under its working name, so an earlier file of that name stays as
+        // it was until the new one is complete.
+        PendingOutput pending(output);
+        const std::string videoPath = hasAudio ? tempVideo : pending.WorkingPath();
         FrameSizeTable sizes;
         ResultCode result =
             EncodeVideo(job, plan, videoPath, videoBitRate, sizes, progress, request);
@@ -90,12 +94,16 @@ ResultCode ConvertAVItoMPEG(Job& job, const std::string& source, const std::stri
             if (result == kOk) {
                 const MuxParams mux{plan.target.rate, plan.target.scale, plan.nOutputFrames,
                                     audio.layer,      audio.bit_rate,    audio.sample_rate};
-                result = MpegSysMux(job, output, tempVideo, tempAudio, mux, sizes, progress);
-                if (result != kOk) DeleteFile(output);
+                result = MpegSysMux(job, pending.WorkingPath(), tempVideo, tempAudio, mux, sizes,
+                                    progress);
             }
             DeleteFile(tempAudio);
         }
         if (hasAudio) DeleteFile(tempVideo);
+        if (result == kOk && !pending.Commit()) {
+            job.flags.bWriteFailed = true;
+            result = kMsgDiskFull;
+        }
         return result;
     });
 }

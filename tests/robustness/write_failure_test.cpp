@@ -149,6 +149,12 @@ class WriteFailure : public testing::TestWithParam<Conversion> {
         EXPECT_EQ(std::ranges::count(view_.status, "Conversion finished."), 0) << context;
         EXPECT_EQ(std::ranges::count(view_.boxes, "Conversion complete."), 0) << context;
         if (earlier_) {
+            if (!PathExists(Output())) {
+                ADD_FAILURE() << context << ": the earlier output is gone; "
+                              << JoinNames(outputs_.Names()) << "\n"
+                              << JoinNames(view_.status);
+                return writes;
+            }
             EXPECT_TRUE(ReadBytes(Output()) == *earlier_) << context;
             EXPECT_EQ(outputs_.Names(), Lines{GetParam().output}) << context;
         } else {
