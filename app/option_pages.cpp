@@ -1,6 +1,7 @@
 #include "app/option_pages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "app/option_fields.h"
@@ -510,7 +511,9 @@ void SetTargetDrive(MpegPageControls& c, MpegToAviOptions& page, int position) {
 
 int32_t KeepAspect(int32_t value, int32_t referenceFrom, int32_t referenceTo) {
     if (referenceFrom == 0) return value;
-    return static_cast<int32_t>(static_cast<double>(value) * referenceTo / referenceFrom);
+    // A typed number can be far beyond any frame; the answer stays a number the field can hold.
+    const double other = static_cast<double>(value) * referenceTo / referenceFrom;
+    return static_cast<int32_t>(std::clamp<double>(other, INT32_MIN, INT32_MAX));
 }
 
 MpegToAviOptions CompressionFieldsForDialog(const PageState& pages, const SourceList& list) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "app/string_table.h"
 
 namespace {
@@ -250,6 +252,13 @@ TEST(OptionPages, MoreThanAHundredSelectedLeavesThePagesAlone) {
     EXPECT_FALSE(MergeSelection(list, pages).tooMany);
     EXPECT_EQ(pages.wav.bitRate, 128);
     EXPECT_EQ(KeepAspect(160, 320, 240), 120);
+}
+
+TEST(OptionPages, KeepAspectOfAHugeTypedNumberStaysInRange) {
+    EXPECT_EQ(KeepAspect(240, 240, 320), 320);
+    EXPECT_EQ(KeepAspect(-120, 240, 320), -160);
+    EXPECT_EQ(KeepAspect(INT32_MAX, 240, 320), INT32_MAX);
+    EXPECT_EQ(KeepAspect(INT32_MIN, 240, 320), INT32_MIN);
 }
 
 TEST(OptionPages, TabsButtonsAndDialogStartsFollowTheSelection) {
