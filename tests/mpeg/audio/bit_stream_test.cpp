@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "mpeg/audio/frame_header.h"
+#include "mpeg/audio/frame_params.h"
 #include "tests/mpeg/audio/audio_support.h"
 
 namespace {
@@ -119,3 +121,54 @@ TEST(BitStream, FindsSyncOnlyOnByteBoundaries) {
 }
 
 }  // namespace
+
+TEST(FrameHeader, ChoosesLegalRatesTablesAndBounds) {
+    struct RateCase {
+        int layer;
+        MpaMode mode;
+        int request;
+        int index;
+    };
+    const RateCase rates[] = {
+        {2, MpaMode::kStereo, 100, 7},       {2, MpaMode::kSingleChannel, 256, 10},
+        {2, MpaMode::kStereo, 48, 4},        {2, MpaMode::kStereo, 80, 4},
+        {1, MpaMode::kStereo, 500, 14},      {2, MpaMode::kStereo, 0, 4},
+        {2, MpaMode::kSingleChannel, 32, 1}, {2, MpaMode::kJointStereo, 81, 6},
+        {1, MpaMode::kSingleChannel, 32, 1},
+    };
+    for (const RateCase& c : rates) {
+        EXPECT_EQ(bitrate_index_choose(c.layer, c.mode, c.request), c.index)
+            << c.layer << " " << static_cast<int>(c.mode) << " " << c.request;
+    }
+
+    struct TableCase {
+        int rate;
+        MpaMode mode;
+        int bitRate;
+        int sblimit;
+    };
+    const TableCase tables[] = {
+        {48000, MpaMode::kStereo, 128, 27}, {44100, MpaMode::kStereo, 192, 30},
+        {32000, MpaMode::kStereo, 64, 12},  {32000, MpaMode::kSingleChannel, 64, 27},
+        {44100, MpaMode::kStereo, 64, 8},
+    };
+    for (const TableCase& c : tables) {
+        mpa_header header;
+        header.sampling_frequency = sample_rate_index(c.rate);
+        header.mode = c.mode;
+        header.bitrate_index = bitrate_index_choose(2, c.mode, c.bitRate);
+        const mpa_frame_params params = frame_params_derive(header, c.bitRate);
+        EXPECT_EQ(params.sblimit, c.sblimit) << c.rate << " " << c.bitRate;
+        EXPECT_EQ(params.bound, params.sblimit);
+    }
+    EXPECT_EQ(sample_rate_index(22050), -1);
+
+    mpa_header joint;
+    joint.sampling_frequency = sample_rate_index(44100);
+    joint.mode = MpaMode::kJointStereo;
+    joint.mode_extension = 1;
+    joint.bitrate_index = bitrate_index_choose(2, joint.mode, 192);
+    EXPECT_EQ(MpaHeaderWord(joint), 0xFFFDA050u);
+    joint.mode_extension = 2;
+    EXPECT_EQ(frame_params_derive(joint, 192).bound, 12);
+}
