@@ -118,8 +118,21 @@ const DctBasis& Basis() {
 }
 
 const Kernels& PlainKernels() {
-    static constexpr Kernels kPlain = {Sad,       Sse,          BidirSse,        Fdct,
-                                       IdctPlain, SpiralSearch, ConvertRowPlain, DecimateRowPlain};
+    static constexpr Kernels kPlain = {Sad,
+                                       Sse,
+                                       BidirSse,
+                                       Fdct,
+                                       IdctPlain,
+                                       SpiralSearch,
+                                       ConvertRowPlain,
+                                       DecimateRowPlain,
+                                       DecimateColumnsPlain,
+                                       QuantIntraPlain,
+                                       QuantInterPlain,
+                                       DequantIntraPlain,
+                                       DequantInterPlain,
+                                       SubtractBlockPlain,
+                                       AddBlockPlain};
     return kPlain;
 }
 

@@ -50,6 +50,19 @@ struct Kernels {
     void (*convertRow)(const uint8_t* bgr, int width, uint8_t* y, uint8_t* cb, uint8_t* cr);
     // A row of `width` (even) samples halved by the decimation filter.
     void (*decimateRow)(const uint8_t* in, int width, uint8_t* out);
+    // The columns of twelve rows halved: rows[0] is five rows above the centre pair.
+    void (*decimateColumns)(const uint8_t* const rows[12], int width, uint8_t* out);
+    // Quantisation of one block in raster order with quantiser `mquant` (even, 2 to 62), in
+    // place; quantInter answers whether a coefficient stayed non-zero. And the inverse.
+    void (*quantIntra)(int16_t* block, int mquant);
+    bool (*quantInter)(int16_t* block, int mquant);
+    void (*dequantIntra)(int16_t* block, int mquant);
+    void (*dequantInter)(int16_t* block, int mquant);
+    // An 8 x 8 block of pictures `stride` samples wide: the residual source - prediction, with
+    // whether any of it is non-zero; and the reconstruction prediction + residual, limited.
+    bool (*subtractBlock)(const uint8_t* source, const uint8_t* prediction, int stride,
+                          int16_t* residual);
+    void (*addBlock)(const int16_t* residual, const uint8_t* prediction, int stride, uint8_t* out);
 };
 
 const Kernels& PlainKernels();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "mpeg/video_tables/video_tables.h"
 #include "mpeg/videoenc/kernels.h"
 #include "mpeg/videoenc/source_frames.h"
 
@@ -352,11 +353,184 @@ AVX2 void DecimateRow(const uint8_t* in, int width, uint8_t* out) {
     for (; j < outputs; ++j) out[j] = DecimateSample(in, 2 * j, last);
 }
 
+// Sixteen columns at a time: the six pair sums in 16 bits, weighted two taps to a madd.
+AVX2 void DecimateColumns(const uint8_t* const rows[kDecimationRows], int width, uint8_t* out) {
+    const __m256i weights[3] = {_mm256_set1_epi32(kTaps[1] << 16 | kTaps[0]),
+                                _mm256_set1_epi32(kTaps[3] * 65536 + (kTaps[2] & 0xFFFF)),
+                                _mm256_set1_epi32(kTaps[5] << 16 | kTaps[4])};
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i pairs[6];
+        for (int t = 0; t < 6; ++t) {
+            pairs[t] = _mm256_add_epi16(_mm256_cvtepu8_epi16(Load16(rows[5 - t] + x)),
+                                        _mm256_cvtepu8_epi16(Load16(rows[6 + t] + x)));
+        }
+        // Interleaving within each half keeps the order that the packs below restore.
+        __m256i low = _mm256_set1_epi32(256);
+        __m256i high = low;
+        for (int t = 0; t < 6; t += 2) {
+            low = _mm256_add_epi32(
+                low,
+                _mm256_madd_epi16(_mm256_unpacklo_epi16(pairs[t], pairs[t + 1]), weights[t / 2]));
+            high = _mm256_add_epi32(
+                high,
+                _mm256_madd_epi16(_mm256_unpackhi_epi16(pairs[t], pairs[t + 1]), weights[t / 2]));
+        }
+        const __m256i words =
+            _mm256_packs_epi32(_mm256_srai_epi32(low, 9), _mm256_srai_epi32(high, 9));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0b1000);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
+    }
+    if (x < width) {
+        const uint8_t* rest[kDecimationRows];
+        for (int r = 0; r < kDecimationRows; ++r) rest[r] = rows[r] + x;
+        DecimateColumnsPlain(rest, width - x, out + x);
+    }
+}
+
+AVX2 __m128i Load8Words(const int16_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+AVX2 void Store8Words(int16_t* p, __m256i values) {
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(p),
+        _mm_packs_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1)));
+}
+
+// Eight magnitudes in floats divided by `divisor` and truncated. Exact: a magnitude is at most
+// 32768 and the divisor at most 62, so a quotient that is not whole lies at least 1 / 62 from a
+// whole number, far beyond the float's rounding.
+AVX2 bool QuantInter(int16_t* block, int mquant) {
+    const __m256 divisor = _mm256_set1_ps(static_cast<float>(mquant));
+    const __m128i most = _mm_set1_epi16(255);
+    __m128i any = _mm_setzero_si128();
+    for (int i = 0; i < 64; i += 8) {
+        const __m128i c = Load8Words(block + i);
+        const __m256 magnitude = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_abs_epi16(c)));
+        const __m256i quotient = _mm256_cvttps_epi32(_mm256_div_ps(magnitude, divisor));
+        const __m128i level = _mm_min_epu16(_mm_packus_epi32(_mm256_castsi256_si128(quotient),
+                                                             _mm256_extracti128_si256(quotient, 1)),
+                                            most);
+        any = _mm_or_si128(any, level);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), _mm_sign_epi16(level, c));
+    }
+    return _mm_testz_si128(any, any) == 0;
+}
+
+// In doubles, four at a time: 32 |c| reaches 2^20, beyond a float's exact division.
+AVX2 void QuantIntra(int16_t* block, int mquant) {
+    const int dc = block[0];
+    const __m256d rounding = _mm256_set1_pd((3 * mquant + 2) >> 2);
+    const __m256d step = _mm256_set1_pd(2 * mquant);
+    const __m256d most = _mm256_set1_pd(255);
+    alignas(16) int16_t levels[64];
+    for (int i = 0; i < 64; i += 4) {
+        const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + i));
+        const __m128i m = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(
+            static_cast<int>(kDefaultIntraMatrix[i] | kDefaultIntraMatrix[i + 1] << 8 |
+                             kDefaultIntraMatrix[i + 2] << 16 |
+                             static_cast<uint32_t>(kDefaultIntraMatrix[i + 3]) << 24)));
+        const __m128i magnitude = _mm_cvtepu16_epi32(_mm_abs_epi16(c));
+        const __m128i scaled = _mm_add_epi32(_mm_slli_epi32(magnitude, 5), _mm_srli_epi32(m, 1));
+        const __m256d weighted = _mm256_round_pd(
+            _mm256_div_pd(_mm256_cvtepi32_pd(scaled), _mm256_cvtepi32_pd(m)), _MM_FROUND_TO_ZERO);
+        const __m256d level =
+            _mm256_min_pd(_mm256_round_pd(_mm256_div_pd(_mm256_add_pd(weighted, rounding), step),
+                                          _MM_FROUND_TO_ZERO),
+                          most);
+        const __m128i words = _mm256_cvttpd_epi32(level);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(levels + i),
+                         _mm_sign_epi16(_mm_packs_epi32(words, words), c));
+    }
+    std::memcpy(block, levels, sizeof levels);
+    block[0] = static_cast<int16_t>(dc >= 0 ? (dc + 4) / 8 : (dc - 4) / 8);
+}
+
+// An even non-zero value one step toward zero, then limited to -2048 to 2047.
+AVX2 __m256i Oddified(__m256i v) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i even = _mm256_cmpeq_epi32(_mm256_and_si256(v, one), _mm256_setzero_si256());
+    const __m256i nonZero =
+        _mm256_xor_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
+    const __m256i sign = _mm256_or_si256(_mm256_srai_epi32(v, 31), one);
+    v = _mm256_sub_epi32(v, _mm256_and_si256(sign, _mm256_and_si256(even, nonZero)));
+    return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-2048)), _mm256_set1_epi32(2047));
+}
+
+// x / 2^shift truncated toward zero, as the integer division of the plain form.
+AVX2 __m256i DivideTowardZero(__m256i x, int shift) {
+    const __m256i bias = _mm256_srli_epi32(_mm256_srai_epi32(x, 31), 32 - shift);
+    return _mm256_srai_epi32(_mm256_add_epi32(x, bias), shift);
+}
+
+AVX2 void DequantIntra(int16_t* block, int mquant) {
+    const int dc = block[0] * 8;
+    const __m256i q = _mm256_set1_epi32(mquant);
+    for (int i = 0; i < 64; i += 8) {
+        const __m256i level = _mm256_cvtepi16_epi32(Load8Words(block + i));
+        const __m256i m = _mm256_cvtepu8_epi32(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kDefaultIntraMatrix + i)));
+        const __m256i v = DivideTowardZero(_mm256_mullo_epi32(_mm256_mullo_epi32(level, m), q), 4);
+        Store8Words(block + i, Oddified(v));
+    }
+    block[0] = static_cast<int16_t>(dc);
+}
+
+AVX2 void DequantInter(int16_t* block, int mquant) {
+    const __m256i factor = _mm256_set1_epi32(kDefaultNonIntraWeight * mquant);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi32(1);
+    for (int i = 0; i < 64; i += 8) {
+        const __m256i level = _mm256_cvtepi16_epi32(Load8Words(block + i));
+        const __m256i sign = _mm256_or_si256(_mm256_srai_epi32(level, 31), one);
+        const __m256i doubled = _mm256_add_epi32(_mm256_add_epi32(level, level), sign);
+        const __m256i v = Oddified(DivideTowardZero(_mm256_mullo_epi32(doubled, factor), 5));
+        // A level of 0 stays 0.
+        Store8Words(block + i, _mm256_andnot_si256(_mm256_cmpeq_epi32(level, zero), v));
+    }
+}
+
+AVX2 bool SubtractBlock(const uint8_t* source, const uint8_t* prediction, int stride,
+                        int16_t* residual) {
+    __m256i any = _mm256_setzero_si256();
+    for (int row = 0; row < 8; row += 2) {
+        const auto twoRows = [stride](const uint8_t* p) AVX2 {
+            return _mm256_cvtepu8_epi16(
+                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride))));
+        };
+        const __m256i d =
+            _mm256_sub_epi16(twoRows(source + row * stride), twoRows(prediction + row * stride));
+        any = _mm256_or_si256(any, d);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(residual + 8 * row), d);
+    }
+    return _mm256_testz_si256(any, any) == 0;
+}
+
+AVX2 void AddBlock(const int16_t* residual, const uint8_t* prediction, int stride, uint8_t* out) {
+    for (int row = 0; row < 8; row += 2) {
+        const __m128i p = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(prediction + row * stride)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(prediction + (row + 1) * stride)));
+        const __m128i r0 = Load8Words(residual + 8 * row);
+        const __m128i r1 = Load8Words(residual + 8 * row + 8);
+        const __m128i sum0 = _mm_adds_epi16(_mm_cvtepu8_epi16(p), r0);
+        const __m128i sum1 = _mm_adds_epi16(_mm_cvtepu8_epi16(_mm_srli_si128(p, 8)), r1);
+        const __m128i bytes = _mm_packus_epi16(sum0, sum1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row * stride), bytes);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (row + 1) * stride),
+                         _mm_srli_si128(bytes, 8));
+    }
+}
+
 }  // namespace
 
 const Kernels* Avx2Kernels() {
-    static constexpr Kernels kAvx2 = {Sad,  Sse,          BidirSse,   Fdct,
-                                      Idct, SpiralSearch, ConvertRow, DecimateRow};
+    static constexpr Kernels kAvx2 = {
+        Sad,          Sse,           BidirSse,        Fdct,       Idct,       SpiralSearch,
+        ConvertRow,   DecimateRow,   DecimateColumns, QuantIntra, QuantInter, DequantIntra,
+        DequantInter, SubtractBlock, AddBlock};
     return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
 }
 

@@ -70,19 +70,23 @@ void Chroma444to422(const Plane& full, Plane& half) {
     for (int y = 0; y < full.height; ++y) kernels.decimateRow(full.Row(y), full.width, half.Row(y));
 }
 
+void DecimateColumnsPlain(const uint8_t* const rows[kDecimationRows], int width, uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        int sum = 256;
+        for (int t = 0; t < 6; ++t) sum += kTaps[t] * (rows[5 - t][x] + rows[6 + t][x]);
+        out[x] = Clip(sum >> 9);
+    }
+}
+
 // Row by row, all columns at once, so that the loop runs over neighbouring bytes.
 void Chroma422to420(const Plane& half, Plane& out) {
+    const Kernels& kernels = FastestKernels();
     const int last = half.height - 1;
-    std::vector<int> sums(static_cast<size_t>(half.width));
+    const uint8_t* rows[kDecimationRows];
     for (int y = 0; y < half.height; y += 2) {
-        std::fill(sums.begin(), sums.end(), 256);
-        for (int t = 0; t < 6; ++t) {
-            const uint8_t* above = half.Row(std::max(y - t, 0));
-            const uint8_t* below = half.Row(std::min(y + 1 + t, last));
-            for (int x = 0; x < half.width; ++x) sums[x] += kTaps[t] * (above[x] + below[x]);
-        }
-        uint8_t* row = out.Row(y / 2);
-        for (int x = 0; x < half.width; ++x) row[x] = Clip(sums[x] >> 9);
+        for (int r = 0; r < kDecimationRows; ++r)
+            rows[r] = half.Row(std::clamp(y - 5 + r, 0, last));
+        kernels.decimateColumns(rows, half.width, out.Row(y / 2));
     }
 }
 

@@ -17,6 +17,8 @@ constexpr double kKb = 0.114;
 // The decimation filter's taps from the centre pair outwards; they sum to 512 and place the
 // output half-way between the two centre samples.
 constexpr int kTaps[6] = {228, 70, -37, -21, 11, 5};
+// The rows or columns under one output sample: from five before the centre pair to six after.
+constexpr int kDecimationRows = 12;
 
 // Full-resolution and half-width chroma, kept from frame to frame.
 struct ChromaWork {
@@ -33,6 +35,9 @@ void ConvertFrame(const BITMAPINFOHEADER& header, const uint8_t* pixels, int wid
 void ConvertRowPlain(const uint8_t* bgr, int width, uint8_t* y, uint8_t* cb, uint8_t* cr);
 // Halves a row of `width` (even) samples, with the edges repeated.
 void DecimateRowPlain(const uint8_t* in, int width, uint8_t* out);
+// Each column of `width` samples halved down: rows[r] is row 2j - 5 + r of the input (repeated at
+// the edges), and out is row j.
+void DecimateColumnsPlain(const uint8_t* const rows[kDecimationRows], int width, uint8_t* out);
 // Output sample x / 2 of a row whose last sample is `last`.
 uint8_t DecimateSample(const uint8_t* in, int x, int last);
 

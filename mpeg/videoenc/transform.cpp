@@ -220,22 +220,16 @@ void Transform(const PictureContext& picture, const Frame& prediction, const Fra
             const Plane& from = source.Component(place.component);
             const Plane& predicted = prediction.Component(place.component);
             CoefficientBlock& block = blocks[k * kBlocksPerMacroblock + n];
-            int any = 0;
-            for (int row = 0; row < 8; ++row) {
-                const uint8_t* s = from.Row(place.y + row) + place.x;
-                const uint8_t* p = predicted.Row(place.y + row) + place.x;
-                for (int column = 0; column < 8; ++column) {
-                    block[8 * row + column] = static_cast<int16_t>(s[column] - p[column]);
-                    any |= block[8 * row + column];
-                }
-            }
             // The transform of nothing is nothing.
-            if (any != 0) kernels.fdct(block.data());
+            if (kernels.subtractBlock(from.Row(place.y) + place.x, predicted.Row(place.y) + place.x,
+                                      from.width, block.data())) {
+                kernels.fdct(block.data());
+            }
         }
     }
 }
 
-void QuantIntra(CoefficientBlock& block, int mquant) {
+void QuantIntraPlain(int16_t* block, int mquant) {
     const int dc = block[0];
     block[0] = static_cast<int16_t>(dc >= 0 ? (dc + 4) / 8 : (dc - 4) / 8);
     const int rounding = (3 * mquant + 2) >> 2;
@@ -248,7 +242,7 @@ void QuantIntra(CoefficientBlock& block, int mquant) {
     }
 }
 
-bool QuantInter(CoefficientBlock& block, int mquant) {
+bool QuantInterPlain(int16_t* block, int mquant) {
     // With the flat weight 16, (32 |c| + 8) / 16 / (2 q) is |c| / q: most coefficients are below
     // q and need no division.
     static_assert(kDefaultNonIntraWeight == 16);
@@ -267,7 +261,7 @@ bool QuantInter(CoefficientBlock& block, int mquant) {
     return coded;
 }
 
-void DequantIntra(CoefficientBlock& block, int mquant) {
+void DequantIntraPlain(int16_t* block, int mquant) {
     block[0] = static_cast<int16_t>(block[0] * 8);
     for (int i = 1; i < 64; ++i) {
         const int v = block[i] * kDefaultIntraMatrix[i] * mquant / 16;
@@ -275,13 +269,51 @@ void DequantIntra(CoefficientBlock& block, int mquant) {
     }
 }
 
-void DequantInter(CoefficientBlock& block, int mquant) {
+void DequantInterPlain(int16_t* block, int mquant) {
     for (int i = 0; i < 64; ++i) {
         const int level = block[i];
         if (level == 0) continue;
         const int v = (2 * level + Sign(level)) * kDefaultNonIntraWeight * mquant / 32;
         block[i] = static_cast<int16_t>(Oddify(v));
     }
+}
+
+bool SubtractBlockPlain(const uint8_t* source, const uint8_t* prediction, int stride,
+                        int16_t* residual) {
+    int any = 0;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const int d = source[row * stride + column] - prediction[row * stride + column];
+            residual[8 * row + column] = static_cast<int16_t>(d);
+            any |= d;
+        }
+    }
+    return any != 0;
+}
+
+void AddBlockPlain(const int16_t* residual, const uint8_t* prediction, int stride, uint8_t* out) {
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            out[row * stride + column] = static_cast<uint8_t>(
+                std::clamp(prediction[row * stride + column] + residual[8 * row + column], 0, 255));
+        }
+    }
+}
+
+void QuantIntra(CoefficientBlock& block, int mquant) {
+    FastestKernels().quantIntra(block.data(), mquant);
+}
+
+bool QuantInter(CoefficientBlock& block, int mquant) {
+    return FastestKernels().quantInter(block.data(), mquant);
+}
+
+void DequantIntra(CoefficientBlock& block, int mquant) {
+    FastestKernels().dequantIntra(block.data(), mquant);
+}
+
+void DequantInter(CoefficientBlock& block, int mquant) {
+    FastestKernels().dequantInter(block.data(), mquant);
 }
 
 void IdctPlain(int16_t* block) {
@@ -295,6 +327,7 @@ void Idct(CoefficientBlock& block) {
 
 void InverseTransform(const PictureContext& picture, const Frame& prediction,
                       Frame& reconstructed) {
+    const Kernels& kernels = FastestKernels();
     auto& blocks = *picture.blocks;
     const auto& macroblocks = *picture.macroblocks;
     for (int k = 0; k < static_cast<int>(macroblocks.size()); ++k) {
@@ -316,19 +349,13 @@ void InverseTransform(const PictureContext& picture, const Frame& prediction,
                 continue;
             }
             if (mb.type & kMbIntra) {
-                DequantIntra(block, mb.mquant);
+                kernels.dequantIntra(block.data(), mb.mquant);
             } else {
-                DequantInter(block, mb.mquant);
+                kernels.dequantInter(block.data(), mb.mquant);
             }
-            Idct(block);
-            for (int row = 0; row < 8; ++row) {
-                const uint8_t* p = predicted.Row(place.y + row) + place.x;
-                uint8_t* r = out.Row(place.y + row) + place.x;
-                for (int column = 0; column < 8; ++column) {
-                    r[column] = static_cast<uint8_t>(
-                        std::clamp(p[column] + block[8 * row + column], 0, 255));
-                }
-            }
+            kernels.idct(block.data());
+            kernels.addBlock(block.data(), predicted.Row(place.y) + place.x, out.width,
+                             out.Row(place.y) + place.x);
         }
     }
 }

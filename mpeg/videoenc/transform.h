@@ -22,8 +22,19 @@ void QuantIntra(CoefficientBlock& block, int mquant);
 bool QuantInter(CoefficientBlock& block, int mquant);
 void DequantIntra(CoefficientBlock& block, int mquant);
 void DequantInter(CoefficientBlock& block, int mquant);
-// The integer inverse DCT, in place; the output is limited to -256 to 255. The plain form.
+// The integer inverse DCT, in place; the output is limited to -256 to 255.
 void Idct(CoefficientBlock& block);
+
+// The plain forms of the kernels of this stage.
+void QuantIntraPlain(int16_t* block, int mquant);
+bool QuantInterPlain(int16_t* block, int mquant);
+void DequantIntraPlain(int16_t* block, int mquant);
+void DequantInterPlain(int16_t* block, int mquant);
 void IdctPlain(int16_t* block);
+// An 8 x 8 block of two pictures `stride` samples wide: source - prediction, answering whether
+// any difference is non-zero; and prediction + residual limited to 0 to 255.
+bool SubtractBlockPlain(const uint8_t* source, const uint8_t* prediction, int stride,
+                        int16_t* residual);
+void AddBlockPlain(const int16_t* residual, const uint8_t* prediction, int stride, uint8_t* out);
 
 }  // namespace videoenc

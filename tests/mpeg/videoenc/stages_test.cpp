@@ -162,6 +162,109 @@ TEST(Kernels, VectorRowsOfColourAndDecimationAgreeWithThePlainOnes) {
     }
 }
 
+TEST(Kernels, VectorColumnDecimationAgreesWithThePlainOne) {
+    const Kernels* fast = Avx2Kernels();
+    if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
+    std::mt19937 random(13);
+    for (int width = 1; width <= 70; ++width) {
+        for (int kind = 0; kind < 4; ++kind) {
+            // Rows of 0 and 255 in turn give the largest sums of both signs.
+            std::vector<Bytes> rows(kDecimationRows, Bytes(width));
+            const uint8_t* pointers[kDecimationRows];
+            for (int r = 0; r < kDecimationRows; ++r) {
+                for (uint8_t& sample : rows[r]) {
+                    sample = kind == 0   ? 0
+                             : kind == 1 ? 255
+                             : kind == 2 ? static_cast<uint8_t>((r / 2 + 1) % 2 * 255)
+                                         : static_cast<uint8_t>(random());
+                }
+                pointers[r] = rows[r].data();
+            }
+            Bytes out[2] = {Bytes(width), Bytes(width)};
+            PlainKernels().decimateColumns(pointers, width, out[0].data());
+            fast->decimateColumns(pointers, width, out[1].data());
+            ASSERT_EQ(out[0], out[1]) << width << " " << kind;
+        }
+    }
+}
+
+// Every 16-bit value passes through both quantisers at every quantiser, and random and extreme
+// levels through the inverse ones.
+TEST(Kernels, VectorQuantisationAndBlockStepsAgreeWithThePlainOnes) {
+    const Kernels* fast = Avx2Kernels();
+    if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
+    const Kernels& plain = PlainKernels();
+    using Block = std::array<int16_t, 64>;
+    const auto same = [](auto step, const Block& input, int mquant) {
+        Block a = input;
+        Block b = input;
+        const auto answerA = step(PlainKernels(), a.data(), mquant);
+        const auto answerB = step(*Avx2Kernels(), b.data(), mquant);
+        return a == b && answerA == answerB;
+    };
+    const auto quantIntra = [](const Kernels& k, int16_t* b, int q) {
+        k.quantIntra(b, q);
+        return 0;
+    };
+    const auto quantInter = [](const Kernels& k, int16_t* b, int q) { return k.quantInter(b, q); };
+    const auto dequantIntra = [](const Kernels& k, int16_t* b, int q) {
+        k.dequantIntra(b, q);
+        return 0;
+    };
+    const auto dequantInter = [](const Kernels& k, int16_t* b, int q) {
+        k.dequantInter(b, q);
+        return 0;
+    };
+    std::mt19937 random(17);
+    for (int mquant = 2; mquant <= 62; mquant += 2) {
+        for (int start = 0; start < 65536; start += 64) {
+            Block block;
+            for (int i = 0; i < 64; ++i) block[i] = static_cast<int16_t>(start + i - 32768);
+            ASSERT_TRUE(same(quantIntra, block, mquant)) << start << " " << mquant;
+            ASSERT_TRUE(same(quantInter, block, mquant)) << start << " " << mquant;
+        }
+        for (int round = 0; round < 40; ++round) {
+            Block levels{};
+            for (int16_t& level : levels) {
+                level = round == 0   ? 0
+                        : round == 1 ? 255
+                        : round == 2 ? -255
+                        : round == 3 ? static_cast<int16_t>(random() % 2 ? 2047 : -2048)
+                        : round % 2  ? static_cast<int16_t>(static_cast<int>(random() % 511) - 255)
+                                     : static_cast<int16_t>(static_cast<int>(random() % 7) - 3);
+            }
+            ASSERT_TRUE(same(dequantIntra, levels, mquant)) << round << " " << mquant;
+            ASSERT_TRUE(same(dequantInter, levels, mquant)) << round << " " << mquant;
+            ASSERT_TRUE(same(quantInter, levels, mquant)) << round << " " << mquant;
+        }
+    }
+
+    constexpr int kStride = 24;
+    for (int round = 0; round < 100; ++round) {
+        Bytes source(kStride * 8), prediction(kStride * 8);
+        Block residual{};
+        for (size_t i = 0; i < source.size(); ++i) {
+            source[i] = round == 0 ? 0 : round == 1 ? 255 : static_cast<uint8_t>(random());
+            prediction[i] = round < 2    ? static_cast<uint8_t>(255 - source[i])
+                            : round == 2 ? source[i]
+                                         : static_cast<uint8_t>(random());
+        }
+        for (int16_t& r : residual) {
+            r = round < 3 ? static_cast<int16_t>(round % 2 ? 32767 : -32768)
+                          : static_cast<int16_t>(static_cast<int>(random() % 1023) - 511);
+        }
+        Block differences[2];
+        ASSERT_EQ(
+            plain.subtractBlock(source.data(), prediction.data(), kStride, differences[0].data()),
+            fast->subtractBlock(source.data(), prediction.data(), kStride, differences[1].data()));
+        ASSERT_EQ(differences[0], differences[1]);
+        Bytes sums[2] = {source, source};
+        plain.addBlock(residual.data(), prediction.data(), kStride, sums[0].data());
+        fast->addBlock(residual.data(), prediction.data(), kStride, sums[1].data());
+        ASSERT_EQ(sums[0], sums[1]) << round;
+    }
+}
+
 TEST(Transform, ExampleValuesOfQuantisationAndTheTransform) {
     CoefficientBlock block{};
     block.fill(255 - 128);
