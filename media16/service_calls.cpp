@@ -7,6 +7,7 @@
 #include "media16/caudio/format_caps.h"
 #include "media16/dispatch.h"
 #include "media16/misc/status_panels.h"
+#include "media16/misc/utilities.h"
 #include "media16/vio1/convert_to_pcm.h"
 #include "media16/vio3/codec_lists.h"
 #include "platform/media/acm.h"
@@ -19,10 +20,8 @@ using enum ThunkFunctionId;
 
 namespace {
 
-constexpr uint32_t kLeastVideoForWindows = 0x010A;
-
 uint32_t SendWindowHandles(Arguments a) {
-    if (VideoForWindowsVersion() >> 16 < kLeastVideoForWindows) return kMsgOldVideoForWindows;
+    if (IsVideoForWindowsTooOld()) return kMsgOldVideoForWindows;
     KeepStatusPanels({a.Window(0), a.Window(1), a.Window(2), a.Window(3)});
     return 1;
 }

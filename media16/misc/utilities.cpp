@@ -1,9 +1,15 @@
 #include "media16/misc/utilities.h"
 
+#include "platform/media/avi_file.h"
 #include "platform/system/file.h"
 #include "platform/system/global_memory.h"
 #include "platform/system/pending_output.h"
 #include "platform/system/text.h"
+
+bool IsVideoForWindowsTooOld() {
+    constexpr uint32_t kLeastVideoForWindows = 0x010A;
+    return VideoForWindowsVersion() >> 16 < kLeastVideoForWindows;
+}
 
 bool GETBACKUPFILENAME(char* name, size_t size, const char* target) {
     if (CopyToField({name, size}, BackupFileName(target))) return true;

@@ -13,6 +13,9 @@ MOXAN_EXPORT bool GETBACKUPFILENAME(char* name, size_t size, const char* target)
 // Takes the place of a file of the new name in one step.
 MOXAN_EXPORT ResultCode VIO_RENAME(const char* oldName, const char* newName);
 
+// The library's services need Video for Windows 1.10 or later.
+bool IsVideoForWindowsTooOld();
+
 // A zeroed block, or null.
 MOXAN_EXPORT void* GLOBALALLOCPTR(size_t size);
 // False when the pointer belongs to no block.

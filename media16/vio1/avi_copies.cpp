@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "media16/misc/status_panels.h"
+#include "media16/misc/utilities.h"
 #include "media16/vio1/avi_source.h"
 
 namespace {
 
 constexpr char kConvertingText[] = "Converting File To Specified Format";
-constexpr uint32_t kLeastVideoForWindows = 0x010A;
 
 // The first audio sample at the time of the frame.
 int64_t SampleOfFrame(const AVISTREAMHEADER& video, const AVISTREAMHEADER& audio, int64_t frame) {
@@ -107,7 +107,7 @@ class Chop {
 
 ResultCode CHOPFILE(const std::string& source, const std::string& destination, uint32_t first,
                     uint32_t last, HWND progress) {
-    if (VideoForWindowsVersion() >> 16 < kLeastVideoForWindows) return kMsgOldVideoForWindows;
+    if (IsVideoForWindowsTooOld()) return kMsgOldVideoForWindows;
     return CatchNoMemory([&] {
         Chop chop;
         const ResultCode result = chop.Open(source, destination);
