@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <array>
 
+#include "bridge32/audio_controls.h"
 #include "bridge32/clipio32.h"
 #include "include/spin_button.h"
 #include "platform/system/global_memory.h"
@@ -20,17 +21,6 @@ enum : int {
     kIdNumber = 303,
     kIdSpin = 304,
     kIdTags = 403,
-    kId11kHz = 405,
-    kId22kHz = 406,
-    kId44kHz = 407,
-    kIdOtherRate = 408,
-    kIdOtherRateText = 409,
-    kIdMono = 412,
-    kIdStereo = 413,
-    kId8Bits = 415,
-    kId16Bits = 416,
-    kIdOtherDepth = 417,
-    kIdOtherDepthList = 418,
 };
 
 constexpr DialogItem kItems[] = {
