@@ -3,7 +3,6 @@
 #include "ctlkit/library.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,6 @@
 
 namespace ctlkit {
 namespace {
-
-constexpr int kTextLabelFace = 500;
-constexpr int kTextLabelPoints = 501;
 
 enum class Arrow { kUp, kDown, kLeft, kRight };
 
@@ -66,12 +62,6 @@ Bitmap SpinBitmap(SIZE half, Arrow arrow) {
     return Bitmap::FromArt(views);
 }
 
-Bitmap CheckerTile() {
-    constexpr std::string_view kRows[] = {".o.o.o.o", "o.o.o.o.", ".o.o.o.o", "o.o.o.o.",
-                                          ".o.o.o.o", "o.o.o.o.", ".o.o.o.o", "o.o.o.o."};
-    return Bitmap::FromArt(kRows);
-}
-
 struct Library {
     HINSTANCE instance = nullptr;
     std::optional<SharedObjects> shared;
@@ -92,9 +82,6 @@ bool LoadSharedObjects() {
         .spinDown = SpinBitmap(kVertical, Arrow::kDown),
         .spinLeft = SpinBitmap(kHorizontal, Arrow::kLeft),
         .spinRight = SpinBitmap(kHorizontal, Arrow::kRight),
-        .labelFont = LabelFont(LoadString(library.instance, kTextLabelFace),
-                               std::atoi(LoadString(library.instance, kTextLabelPoints).c_str())),
-        .patternTile = CheckerTile(),
     };
     if (!objects.spinUp || !objects.spinDown || !objects.spinLeft || !objects.spinRight) {
         return false;
