@@ -47,6 +47,7 @@ bool boldFontMade = false;
 struct DragState {
     HWND list = nullptr;
     int marker = -1;  // the visible row boundary, or -1
+    int rows = 0;     // the visible rows
 } dragging;
 
 CheckListSlot* SlotOf(HWND list) {
@@ -210,7 +211,7 @@ void Drag(HWND list, CheckListSlot& slot, int source, POINT press) {
     bool dragProper = false;
     bool released = false;
     POINT pointer = press;
-    dragging = {list, -1};
+    dragging = {list, -1, rows};
     const auto setMarker = [&](int boundary) {
         if (boundary == dragging.marker) return;
         dragging.marker = boundary;
@@ -267,6 +268,31 @@ void Drag(HWND list, CheckListSlot& slot, int source, POINT press) {
     MoveItem(list, slot, source, target);
 }
 
+// The insertion marker of a drag at a row boundary: a bar across the row, three pixels inside
+// its ends, with a tick at each end. At the top boundary the ticks hang down from it; at the
+// bottom of the list only the ticks show, a quarter row high.
+std::vector<RECT> MarkerParts(const RECT& row, int boundary, int marker, int rows) {
+    constexpr int kInside = 3;
+    constexpr int kBar = 3;
+    constexpr int kTickWidth = 3;
+    const int left = row.left + kInside;
+    const int right = row.right - kInside;
+    const auto ticks = [&](int from, int to) {
+        return std::vector<RECT>{{left, from, left + kTickWidth, to},
+                                 {right - kTickWidth, from, right, to}};
+    };
+    const int tick = row.Height() / 2 + kBar;
+    if (marker == 0) {
+        std::vector<RECT> parts = ticks(boundary, boundary + tick);
+        parts.push_back({left, boundary, right, boundary + kBar});
+        return parts;
+    }
+    if (marker >= rows) return ticks(boundary - row.Height() / 4, boundary);
+    std::vector<RECT> parts = ticks(boundary - tick / 2, boundary - tick / 2 + tick);
+    parts.push_back({left, boundary - kBar / 2, right, boundary - kBar / 2 + kBar});
+    return parts;
+}
+
 void DrawItem(const DRAWITEMSTRUCT& item) {
     const CheckListSlot* slot = SlotOf(item.hwndItem);
     if (!slot) return;
@@ -301,19 +327,15 @@ void DrawItem(const DRAWITEMSTRUCT& item) {
     } else {
         DrawText(dc, label, text.Moved(2, 0), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
-    // The insertion marker of a drag, across the boundary above this item or below the last.
     if (dragging.list == item.hwndItem && dragging.marker >= 0) {
         const int boundaryItem = TopIndex(item.hwndItem) + dragging.marker;
-        const int left = r.left + 3;
-        const int right = r.right - 3;
-        if (item.itemID == boundaryItem) {
-            FillRect(dc, {left, r.top, right, r.top + 2}, kBlack);
-            FillRect(dc, {left, r.top, left + 3, r.top + r.Height() / 2}, kBlack);
-            FillRect(dc, {right - 3, r.top, right, r.top + r.Height() / 2}, kBlack);
-        } else if (item.itemID == boundaryItem - 1) {
-            FillRect(dc, {left, r.bottom - 2, right, r.bottom}, kBlack);
-            FillRect(dc, {left, r.bottom - r.Height() / 2, left + 3, r.bottom}, kBlack);
-            FillRect(dc, {right - 3, r.bottom - r.Height() / 2, right, r.bottom}, kBlack);
+        const int boundary = r.top + (boundaryItem - static_cast<int>(item.itemID)) * r.Height();
+        for (const RECT& part : MarkerParts(r, boundary, dragging.marker, dragging.rows)) {
+            const RECT inside{std::max(part.left, r.left), std::max(part.top, r.top),
+                              std::min(part.right, r.right), std::min(part.bottom, r.bottom)};
+            if (inside.left < inside.right && inside.top < inside.bottom) {
+                FillRect(dc, inside, kBlack);
+            }
         }
     }
     DrawListFrame(item.hwndItem);
