@@ -7,9 +7,8 @@
 
 #include "ctlkit/controls/controls.h"
 #include "ctlkit/controls/paint3d.h"
-#include "ctlkit/controls/repeat.h"
+#include "ctlkit/controls/shared.h"
 #include "platform/window/dialog.h"
-#include "platform/window/resources.h"
 #include "platform/window/shell.h"
 
 namespace {
@@ -106,13 +105,6 @@ void Configure(HWND window, IconButton& button, bool complain) {
     ChooseSet(window, button);
 }
 
-Bitmap FindBitmap(HWND window, int id) {
-    for (HWND holder = window; holder; holder = GetParent(holder)) {
-        if (Bitmap bitmap = LoadBitmap(GetWindowInstance(holder), id)) return bitmap;
-    }
-    return {};
-}
-
 uint32_t FaceState(HWND window, const IconButton& button) {
     uint32_t state = press.button == window ? press.state : (button.state ? kFaceDown : 0u);
     if (!IsWindowEnabled(window)) state |= kFaceDisabled;
@@ -139,7 +131,7 @@ void Paint(HWND window, const IconButton& button) {
         return;
     }
     if (button.bitmap != 0) {
-        if (const Bitmap bitmap = FindBitmap(window, button.bitmap)) {
+        if (const Bitmap bitmap = controls::FindBitmap(window, button.bitmap)) {
             DRAWICONBUTTON(dc, &bitmap, &client, &button.source, state);
         }
         return;

@@ -114,8 +114,4 @@ const Font& LabelFont() {
     return font;
 }
 
-void Blit(HDC dc, POINT at, const Bitmap& bitmap) {
-    if (bitmap) DrawBitmap(dc, at, bitmap);
-}
-
 }  // namespace controls

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -51,8 +50,5 @@ inline Font LabelFontOf(std::string_view face, int points) {
 }
 // That font with the face and size of the library's string table.
 const Font& LabelFont();
-
-// Draws a bitmap, or only the part of it that lies in the rectangle.
-void Blit(HDC dc, POINT at, const Bitmap& bitmap);
 
 }  // namespace controls

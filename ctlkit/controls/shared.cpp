@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "ctlkit/controls/controls.h"
-#include "ctlkit/controls/repeat.h"
 #include "platform/system/module.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drawing.h"
+#include "platform/window/resources.h"
 
 namespace controls {
 
@@ -93,6 +93,13 @@ const Bitmap& MoverThumb() {
     };
     static const Bitmap thumb = Bitmap::FromArt(rows);
     return thumb;
+}
+
+Bitmap FindBitmap(HWND control, int id) {
+    for (HWND holder = control; holder; holder = GetParent(holder)) {
+        if (Bitmap bitmap = LoadBitmap(GetWindowInstance(holder), id)) return bitmap;
+    }
+    return {};
 }
 
 void PostToParent(HWND control, LPARAM value) {

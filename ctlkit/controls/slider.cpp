@@ -7,7 +7,7 @@
 
 #include "ctlkit/controls/controls.h"
 #include "ctlkit/controls/paint3d.h"
-#include "ctlkit/controls/repeat.h"
+#include "ctlkit/controls/shared.h"
 #include "platform/window/dialog.h"
 
 namespace {

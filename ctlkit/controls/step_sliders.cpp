@@ -10,7 +10,6 @@
 #include "ctlkit/controls/controls.h"
 #include "ctlkit/controls/paint3d.h"
 #include "ctlkit/controls/shared.h"
-#include "platform/window/resources.h"
 
 namespace {
 
@@ -206,14 +205,6 @@ std::shared_ptr<IndexSlider> IndexStateOf(HWND window) {
     return WindowExtra<IndexSlider>(window);
 }
 
-// The bitmap of the control's module, or of the nearest window above it whose module has it.
-Bitmap FindBitmap(HWND window, int id) {
-    for (HWND holder = window; holder; holder = GetParent(holder)) {
-        if (Bitmap bitmap = LoadBitmap(GetWindowInstance(holder), id)) return bitmap;
-    }
-    return {};
-}
-
 bool ReadIndexText(HWND window, IndexSlider& state) {
     const std::string text = GetWindowText(window);
     const size_t semicolon = text.find(';');
@@ -232,7 +223,7 @@ bool ReadIndexText(HWND window, IndexSlider& state) {
     }
     state.x = *x;
     state.y = *y;
-    state.bitmap = FindBitmap(window, *id);
+    state.bitmap = controls::FindBitmap(window, *id);
     return true;
 }
 
