@@ -133,6 +133,9 @@ class TabEngine {
 // The template's texts, read without ever reading past their end.
 namespace tab_text {
 
+// A decimal number as the C library reads one: blanks, a sign, digits, and no further.
+int Number(std::string_view text);
+
 // "@6@4": the active and the visible count.
 void ParsePanel(std::string_view text, int& active, int& visible);
 // "@label@first,last@x,y"; absent parts read as 0. The label is cut to 31 bytes between
