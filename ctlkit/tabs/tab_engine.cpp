@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "platform/system/module.h"
@@ -18,6 +19,11 @@ constexpr POINT kParkedTab = {1999, 1999};
 constexpr SIZE kParkedTabSize = {50, 50};
 constexpr int kPageParkBase = 1000;
 constexpr int kPageParkStep = 200;
+
+// The engine's error texts, and the module number that its error sites carry.
+constexpr int kTextTooManyDialogs = 6;
+constexpr int kTextNoMemory = 7;
+constexpr int kErrorModule = 9001;
 
 // Texts of the tab string table, with the values they hold.
 constexpr int kStringSmallestHeight = 8;
@@ -92,6 +98,10 @@ const TabDialogRecord* TabEngine::RecordOf(HWND dialog) const {
 int TabEngine::StringNumber(int id, int fallback) const {
     const std::string text = LoadString(flavor_.strings, id);
     return text.empty() ? fallback : tab_text::Number(text);
+}
+
+void TabEngine::Report(int textId, int function, int site) const {
+    if (flavor_.reportError) flavor_.reportError(textId, kErrorModule, function, site);
 }
 
 void TabEngine::UpdateTabWidth(TabDialogRecord& record) {
@@ -217,7 +227,7 @@ bool TabEngine::SetUp(HWND dialog) {
         if (!free && !record.dialog) free = &record;
     }
     if (!free) {
-        if (flavor_.reportError) flavor_.reportError(6, 9001, 1, 1);
+        Report(kTextTooManyDialogs, 1, 1);
         return false;
     }
     TabDialogRecord& record = *free;
@@ -248,7 +258,14 @@ bool TabEngine::SetUp(HWND dialog) {
     }
     record.panel.top += tabHeight_;
     UpdateTabWidth(record);
-    record.tabs.assign(static_cast<size_t>(count), TabEntry{});
+    try {
+        record.tabs.assign(static_cast<size_t>(count), TabEntry{});
+    } catch (const std::bad_alloc&) {
+        // A record without its tabs is no tab dialog: it goes back to the table.
+        record = TabDialogRecord{};
+        Report(kTextNoMemory, 1, 2);
+        return false;
+    }
     DestroyWindow(box);
 
     if (!fontsMade_) {
@@ -463,9 +480,14 @@ bool TabEngine::Insert(HWND dialog, int buttonId, int position) {
     } else {
         const std::string text = GetWindowText(button);
         if (!button || !text.starts_with('@')) return false;
+        try {
+            record->tabs.insert(record->tabs.begin() + position,
+                                tab_text::ParseTab(text, static_cast<uint16_t>(buttonId)));
+        } catch (const std::bad_alloc&) {
+            Report(kTextNoMemory, 8, 1);
+            return false;
+        }
         record->tabCount += 1;
-        record->tabs.insert(record->tabs.begin() + position,
-                            tab_text::ParseTab(text, static_cast<uint16_t>(buttonId)));
         SetWindowText(button, FieldText(record->tabs[position].label));
         const TabEntry& entry = record->tabs[position];
         for (int id = entry.first; id <= entry.last && id > 0; ++id) {

@@ -120,6 +120,8 @@ class TabEngine {
     void DrawStripEdge(TabDialogRecord& record);
     void UpdateTabWidth(TabDialogRecord& record);
     int StringNumber(int id, int fallback) const;
+    // The error box of the control library's build, with the engine's module number.
+    void Report(int textId, int function, int site) const;
 
     TabFlavor flavor_;
     std::array<TabDialogRecord, kMaxDialogs> records_{};
