@@ -24,6 +24,16 @@ constexpr WPARAM kScrollTimer = 100;
 constexpr int kScrollPeriod = 100;
 constexpr int kDefaultStops[] = {150, 300, 450, 600};
 
+// The error box's texts, and the module, function and site numbers that tell its reports apart.
+constexpr int kTextNoMemory = 4;
+constexpr int kTextTooManyLists = 5;
+constexpr int kErrorModule = 1000;
+constexpr int kFunctionMeasure = 2;
+constexpr int kFunctionCheckBlock = 3;
+constexpr int kFunctionCollect = 12;
+constexpr int kSiteAdd = 2;
+constexpr int kSiteInsert = 4;
+
 struct CheckListSlot {
     HWND list = nullptr;
     size_t capacity = 0;
@@ -140,18 +150,20 @@ std::string ItemText(HWND list, const CheckListSlot& slot, int index, LPARAM dat
 bool MakeRoom(CheckListSlot& slot, HWND list, int site) {
     if (!slot.HasChecks()) return true;
     const size_t count = static_cast<size_t>(Count(list));
-    if (count == 0) {
-        slot.capacity = kBlockStep;
-        slot.checks.assign(kBlockStep, 0);
-    } else if (count >= slot.capacity) {
-        try {
-            slot.checks.resize(slot.capacity + kBlockStep, 0);
-        } catch (const std::bad_alloc&) {
-            controls::ReportCtlError(4, 1000, 3, site);
-            return false;
+    // An empty list starts a fresh block; a full one grows by a step.
+    if (count != 0 && count < slot.capacity) return true;
+    const size_t capacity = count == 0 ? kBlockStep : slot.capacity + kBlockStep;
+    try {
+        if (count == 0) {
+            slot.checks.assign(capacity, 0);
+        } else {
+            slot.checks.resize(capacity, 0);
         }
-        slot.capacity += kBlockStep;
+    } catch (const std::bad_alloc&) {
+        controls::ReportCtlError(kTextNoMemory, kErrorModule, kFunctionCheckBlock, site);
+        return false;
     }
+    slot.capacity = capacity;
     return true;
 }
 
@@ -372,7 +384,9 @@ MOXAN_EXPORT int ENUMCALLBACK(HWND child, LPARAM /*lParam*/) {
     if (!IsCheckListCandidate(child) || SlotOf(child) || std::ranges::count(refused, child)) {
         return 1;
     }
-    if (!Record(child)) controls::ReportCtlError(5, 1000, 12, 1);
+    if (!Record(child)) {
+        controls::ReportCtlError(kTextTooManyLists, kErrorModule, kFunctionCollect, 1);
+    }
     return 1;
 }
 
@@ -394,7 +408,7 @@ MOXAN_EXPORT LRESULT QV3DCHKLSTSUBCLASSPROC(HWND dialog, UINT message, WPARAM /*
             if (SlotOf(list)) return 1;
             if (!Record(list)) {
                 refused.push_back(list);
-                controls::ReportCtlError(5, 1000, 2, 1);
+                controls::ReportCtlError(kTextTooManyLists, kErrorModule, kFunctionMeasure, 1);
                 return 0;
             }
             return 1;
@@ -434,7 +448,7 @@ MOXAN_EXPORT LRESULT QV3DNEWLISTPROC(HWND list, UINT message, WPARAM wParam, LPA
     switch (message) {
         case LB_ADDSTRING:
         case LB_INSERTSTRING: {
-            if (!MakeRoom(*slot, list, message == LB_ADDSTRING ? 2 : 4)) return 0;
+            if (!MakeRoom(*slot, list, message == LB_ADDSTRING ? kSiteAdd : kSiteInsert)) return 0;
             const int at = static_cast<int>(CallSystem(list, message, wParam, lParam));
             if (at >= 0 && slot->HasChecks()) {
                 // The new item's byte goes where the list put it, sorted or not.
