@@ -45,30 +45,34 @@ struct CheckListSlot {
     bool HasChecks() const { return !(style & kDragOnly); }
 };
 
-std::array<CheckListSlot, kSlots> slots;
-WNDPROC systemList = nullptr;
-bool classRegistered = false;
-// Lists that measuring found no slot for, and has reported already.
-std::vector<HWND> refused;
-Font boldFont;
-bool boldFontMade = false;
-
 // The drag in progress, for the items' painting.
 struct DragState {
     HWND list = nullptr;
     int marker = -1;  // the visible row boundary, or -1
     int rows = 0;     // the visible rows
-} dragging;
+};
+
+// Every check list of every dialog, and what they share.
+struct CheckLists {
+    std::array<CheckListSlot, kSlots> slots;
+    WNDPROC systemList = nullptr;
+    bool classRegistered = false;
+    // Lists that measuring found no slot for, and has reported already.
+    std::vector<HWND> refused;
+    Font boldFont;
+    bool boldFontMade = false;
+    DragState dragging;
+} lists;
 
 CheckListSlot* SlotOf(HWND list) {
-    for (CheckListSlot& slot : slots) {
+    for (CheckListSlot& slot : lists.slots) {
         if (slot.list && slot.list == list) return &slot;
     }
     return nullptr;
 }
 
 bool AnySlotInUse() {
-    return std::ranges::any_of(slots, [](const CheckListSlot& slot) { return slot.list; });
+    return std::ranges::any_of(lists.slots, [](const CheckListSlot& slot) { return slot.list; });
 }
 
 // Records a list in the first slot that is free or already holds it.
@@ -76,8 +80,8 @@ CheckListSlot* Record(HWND list) {
     CheckListSlot* slot = SlotOf(list);
     if (!slot) {
         const auto free =
-            std::ranges::find_if(slots, [](const CheckListSlot& s) { return !s.list; });
-        if (free == slots.end()) return nullptr;
+            std::ranges::find_if(lists.slots, [](const CheckListSlot& s) { return !s.list; });
+        if (free == lists.slots.end()) return nullptr;
         slot = &*free;
     }
     *slot = {};
@@ -103,10 +107,10 @@ Cursor DragCursor() {
 }
 
 LRESULT CallSystem(HWND list, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    if (!systemList) {
-        if (const auto info = GetClassInfo(kListBoxClass)) systemList = info->procedure;
+    if (!lists.systemList) {
+        if (const auto info = GetClassInfo(kListBoxClass)) lists.systemList = info->procedure;
     }
-    return systemList ? systemList(list, message, wParam, lParam) : 0;
+    return lists.systemList ? lists.systemList(list, message, wParam, lParam) : 0;
 }
 
 int Count(HWND list) {
@@ -223,10 +227,10 @@ void Drag(HWND list, CheckListSlot& slot, int source, POINT press) {
     bool dragProper = false;
     bool released = false;
     POINT pointer = press;
-    dragging = {list, -1, rows};
+    lists.dragging = {list, -1, rows};
     const auto setMarker = [&](int boundary) {
-        if (boundary == dragging.marker) return;
-        dragging.marker = boundary;
+        if (boundary == lists.dragging.marker) return;
+        lists.dragging.marker = boundary;
         Repaint(list);
     };
     while (!released && GetCapture() == list && IsWindow(list)) {
@@ -266,8 +270,8 @@ void Drag(HWND list, CheckListSlot& slot, int source, POINT press) {
     KillTimer(list, kScrollTimer);
     if (GetCapture() == list) ReleaseCapture();
     SetCursor({Cursor::Shape::kArrow});
-    const int marker = dragging.marker;
-    dragging = {};
+    const int marker = lists.dragging.marker;
+    lists.dragging = {};
     if (!dragProper) {
         if (slot.style & kCheckOnRelease) Toggle(slot, list, source);
         return;
@@ -332,17 +336,18 @@ void DrawItem(const DRAWITEMSTRUCT& item) {
     FillRect(dc, text, selected ? kHighlight : kWindowColor);
     SetTextColor(dc, selected ? kHighlightText : kWindowText);
     if (item.itemState & ODS_FOCUS) FrameRect(dc, text, kGray);
-    SelectFont(dc, boldFontMade ? boldFont : Font{});
+    SelectFont(dc, lists.boldFontMade ? lists.boldFont : Font{});
     const std::string label = ItemText(item.hwndItem, *slot, item.itemID, item.itemData);
     if (slot->style & LBS_USETABSTOPS) {
         TabbedTextOut(dc, label, text.Moved(2, 0), slot->tabStops);
     } else {
         DrawText(dc, label, text.Moved(2, 0), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
-    if (dragging.list == item.hwndItem && dragging.marker >= 0) {
-        const int boundaryItem = TopIndex(item.hwndItem) + dragging.marker;
+    if (lists.dragging.list == item.hwndItem && lists.dragging.marker >= 0) {
+        const int boundaryItem = TopIndex(item.hwndItem) + lists.dragging.marker;
         const int boundary = r.top + (boundaryItem - static_cast<int>(item.itemID)) * r.Height();
-        for (const RECT& part : MarkerParts(r, boundary, dragging.marker, dragging.rows)) {
+        for (const RECT& part :
+             MarkerParts(r, boundary, lists.dragging.marker, lists.dragging.rows)) {
             const RECT inside{std::max(part.left, r.left), std::max(part.top, r.top),
                               std::min(part.right, r.right), std::min(part.bottom, r.bottom)};
             if (inside.left < inside.right && inside.top < inside.bottom) {
@@ -369,19 +374,20 @@ void Replace(HWND dialog, CheckListSlot& slot) {
     slot.list = replacement;
     slot.replaced = true;
     DestroyWindow(old);
-    if (!boldFontMade) {
-        boldFont = {controls::ControlString(10).substr(0, 31),
-                    FontHeightOfPoints(std::stoi("0" + controls::ControlString(11))), FW_BOLD};
-        boldFontMade = true;
+    if (!lists.boldFontMade) {
+        lists.boldFont = {controls::ControlString(10).substr(0, 31),
+                          FontHeightOfPoints(std::stoi("0" + controls::ControlString(11))),
+                          FW_BOLD};
+        lists.boldFontMade = true;
     }
-    SendMessage(replacement, WM_SETFONT, 0, ParamOf(&boldFont));
+    SendMessage(replacement, WM_SETFONT, 0, ParamOf(&lists.boldFont));
 }
 
 }  // namespace
 
 MOXAN_EXPORT int ENUMCALLBACK(HWND child, LPARAM /*lParam*/) {
-    std::erase_if(refused, [](HWND list) { return !IsWindow(list); });
-    if (!IsCheckListCandidate(child) || SlotOf(child) || std::ranges::count(refused, child)) {
+    std::erase_if(lists.refused, [](HWND list) { return !IsWindow(list); });
+    if (!IsCheckListCandidate(child) || SlotOf(child) || std::ranges::count(lists.refused, child)) {
         return 1;
     }
     if (!Record(child)) {
@@ -397,7 +403,7 @@ MOXAN_EXPORT LRESULT QV3DCHKLSTSUBCLASSPROC(HWND dialog, UINT message, WPARAM /*
             auto& measure = RecordOf<MEASUREITEMSTRUCT>(lParam);
             HWND list = GetDlgItem(dialog, measure.CtlID);
             // A replacement measures itself while the list it replaces still has the id.
-            for (const CheckListSlot& slot : slots) {
+            for (const CheckListSlot& slot : lists.slots) {
                 if (slot.list && GetParent(slot.list) == dialog &&
                     GetDlgCtrlID(slot.list) == measure.CtlID) {
                     list = slot.list;
@@ -407,7 +413,7 @@ MOXAN_EXPORT LRESULT QV3DCHKLSTSUBCLASSPROC(HWND dialog, UINT message, WPARAM /*
             measure.itemHeight = CharacterHeight();
             if (SlotOf(list)) return 1;
             if (!Record(list)) {
-                refused.push_back(list);
+                lists.refused.push_back(list);
                 controls::ReportCtlError(kTextTooManyLists, kErrorModule, kFunctionMeasure, 1);
                 return 0;
             }
@@ -416,12 +422,12 @@ MOXAN_EXPORT LRESULT QV3DCHKLSTSUBCLASSPROC(HWND dialog, UINT message, WPARAM /*
         case WM_INITDIALOG: {
             for (const HWND child : GetChildWindows(dialog)) ENUMCALLBACK(child, 0);
             if (!AnySlotInUse()) return 0;
-            if (!classRegistered) {
-                classRegistered = RegisterClass(
+            if (!lists.classRegistered) {
+                lists.classRegistered = RegisterClass(
                     {.name = kCheckListClass, .procedure = QV3DNEWLISTPROC, .doubleClicks = true});
-                if (!classRegistered) return 0;
+                if (!lists.classRegistered) return 0;
             }
-            for (CheckListSlot& slot : slots) {
+            for (CheckListSlot& slot : lists.slots) {
                 if (slot.list && !slot.replaced && GetParent(slot.list) == dialog)
                     Replace(dialog, slot);
             }
@@ -534,7 +540,7 @@ MOXAN_EXPORT LRESULT QV3DNEWLISTPROC(HWND list, UINT message, WPARAM wParam, LPA
             return 0;
         case WM_DESTROY:
             *slot = {};
-            if (!AnySlotInUse()) boldFontMade = false;
+            if (!AnySlotInUse()) lists.boldFontMade = false;
             return CallSystem(list, message, wParam, lParam);
         case kGetCheck:
         case kSetCheck: {
