@@ -2,17 +2,15 @@
 // those objects are counted by QV3DREGISTER and QV3DUNREGISTER.
 #include "ctlkit/library.h"
 
-#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ctlkit/controls/controls.h"
 #include "ctlkit/controls/shared.h"
 #include "ctlkit/ctlkit.h"
 #include "include/spin_button.h"
-#include "platform/system/module.h"
-#include "platform/system/text.h"
-#include "platform/window/dialog.h"
 
 namespace ctlkit {
 namespace {
