@@ -61,7 +61,6 @@ Bitmap SpinBitmap(SIZE half, Arrow arrow) {
 }
 
 struct Library {
-    HINSTANCE instance = nullptr;
     std::optional<SharedObjects> shared;
     int registrations = 0;
 };
@@ -74,7 +73,6 @@ Library& State() {
 bool LoadSharedObjects() {
     constexpr SIZE kVertical{13, 11};
     constexpr SIZE kHorizontal{11, 13};
-    Library& library = State();
     SharedObjects objects{
         .spinUp = SpinBitmap(kVertical, Arrow::kUp),
         .spinDown = SpinBitmap(kVertical, Arrow::kDown),
@@ -84,16 +82,14 @@ bool LoadSharedObjects() {
     if (!objects.spinUp || !objects.spinDown || !objects.spinLeft || !objects.spinRight) {
         return false;
     }
-    library.shared = std::move(objects);
+    State().shared = std::move(objects);
     return true;
 }
 
 // Library start-up: nothing here needs a display.
 [[gnu::constructor]] void Load() {
-    Library& library = State();
-    library.instance = controls::ControlModule();
     RegisterClass({.name = kSpinButtonClass, .procedure = SPINBUTTONWNDPROC});
-    RegisterControlClasses(library.instance);
+    RegisterControlClasses(controls::ControlModule());
     LoadSharedObjects();
 }
 
@@ -105,17 +101,9 @@ bool LoadSharedObjects() {
 
 }  // namespace
 
-HINSTANCE Instance() {
-    return State().instance;
-}
-
 const SharedObjects* Shared() {
     const auto& shared = State().shared;
     return shared ? &*shared : nullptr;
-}
-
-void ReportCtlError(int textId, int module, int function, int site) {
-    controls::ReportCtlError(textId, module, function, site);
 }
 
 }  // namespace ctlkit
