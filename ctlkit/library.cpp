@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ctlkit/controls/controls.h"
-#include "ctlkit/controls/shared.h"
 #include "ctlkit/ctlkit.h"
 #include "include/spin_button.h"
 
@@ -89,7 +88,7 @@ bool LoadSharedObjects() {
 // Library start-up: nothing here needs a display.
 [[gnu::constructor]] void Load() {
     RegisterClass({.name = kSpinButtonClass, .procedure = SPINBUTTONWNDPROC});
-    RegisterControlClasses(controls::ControlModule());
+    RegisterControlClasses();
     LoadSharedObjects();
 }
 

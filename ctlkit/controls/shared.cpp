@@ -113,7 +113,7 @@ void ReportMouse(HWND control, UINT message) {
 
 }  // namespace controls
 
-bool RegisterControlClasses(HINSTANCE /*instance*/) {
+bool RegisterControlClasses() {
     struct Entry {
         const char* name;
         WNDPROC procedure;
