@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ctlkit/ctlkit.h"
+#include "platform/system/module.h"
 #include "platform/window/automation.h"
 #include "platform/window/dialog.h"
 #include "tests/platform/window/window_fixture.h"
@@ -263,6 +264,29 @@ TEST(TabEngine, TheFocusRectangleIsSizedForTheLabelWithoutItsMnemonic) {
     // Centred across the tab, and (tab height - text height) / 2 + 1 from its top.
     EXPECT_NEAR((left - tab.left) + (right - tab.left), tab.Width(), 2);
     EXPECT_NEAR(top - tab.top, (tab.Height() - bare.cy) / 2 + 1, 1);
+}
+
+// The tab is the default font's character height and 8 high, kept between the smallest and the
+// largest height of the engine's string table.
+TEST(TabEngine, TheTabHeightIsKeptWithinTheLimitsOfItsStringTable) {
+    Pump pump;
+    const int natural = GetTextExtent(Font{}, "X").cy + 8;
+    struct Case {
+        const char* smallest;
+        const char* largest;
+        int height;
+    };
+    for (const Case& c :
+         {Case{"20", "60", std::max(20, natural)}, Case{"50", "60", 50}, Case{"10", "12", 12}}) {
+        const StringResource strings[] = {{8, c.smallest}, {9, c.largest}};
+        TabEngine engine(MainProgramFlavor(RegisterModule(strings)));
+        TabDialog layout("@2@2", 2);
+        const HWND dialog = layout.Open(&engine);
+        RunDialog(dialog);
+        EXPECT_EQ(engine.TabHeight(), c.height) << c.smallest << ".." << c.largest;
+        EXPECT_EQ(Placement(dialog, 9900).Height(), c.height);
+        DestroyWindow(dialog);
+    }
 }
 
 TEST(TabEngine, OnlyTheMainProgramsBuildMovesTheFirstPageToItsOriginAtOnce) {
