@@ -2,24 +2,17 @@
 // those objects are counted by QV3DREGISTER and QV3DUNREGISTER.
 #include "ctlkit/library.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ctlkit/controls/controls.h"
-#include "ctlkit/controls/shared.h"
 #include "ctlkit/ctlkit.h"
 #include "include/spin_button.h"
-#include "platform/system/module.h"
-#include "platform/system/text.h"
-#include "platform/window/dialog.h"
 
 namespace ctlkit {
 namespace {
-
-constexpr int kTextLabelFace = 500;
-constexpr int kTextLabelPoints = 501;
 
 enum class Arrow { kUp, kDown, kLeft, kRight };
 
@@ -66,14 +59,7 @@ Bitmap SpinBitmap(SIZE half, Arrow arrow) {
     return Bitmap::FromArt(views);
 }
 
-Bitmap CheckerTile() {
-    constexpr std::string_view kRows[] = {".o.o.o.o", "o.o.o.o.", ".o.o.o.o", "o.o.o.o.",
-                                          ".o.o.o.o", "o.o.o.o.", ".o.o.o.o", "o.o.o.o."};
-    return Bitmap::FromArt(kRows);
-}
-
 struct Library {
-    HINSTANCE instance = nullptr;
     std::optional<SharedObjects> shared;
     int registrations = 0;
 };
@@ -86,29 +72,23 @@ Library& State() {
 bool LoadSharedObjects() {
     constexpr SIZE kVertical{13, 11};
     constexpr SIZE kHorizontal{11, 13};
-    Library& library = State();
     SharedObjects objects{
         .spinUp = SpinBitmap(kVertical, Arrow::kUp),
         .spinDown = SpinBitmap(kVertical, Arrow::kDown),
         .spinLeft = SpinBitmap(kHorizontal, Arrow::kLeft),
         .spinRight = SpinBitmap(kHorizontal, Arrow::kRight),
-        .labelFont = LabelFont(LoadString(library.instance, kTextLabelFace),
-                               std::atoi(LoadString(library.instance, kTextLabelPoints).c_str())),
-        .patternTile = CheckerTile(),
     };
     if (!objects.spinUp || !objects.spinDown || !objects.spinLeft || !objects.spinRight) {
         return false;
     }
-    library.shared = std::move(objects);
+    State().shared = std::move(objects);
     return true;
 }
 
 // Library start-up: nothing here needs a display.
 [[gnu::constructor]] void Load() {
-    Library& library = State();
-    library.instance = controls::ControlModule();
     RegisterClass({.name = kSpinButtonClass, .procedure = SPINBUTTONWNDPROC});
-    RegisterControlClasses(library.instance);
+    RegisterControlClasses();
     LoadSharedObjects();
 }
 
@@ -120,17 +100,9 @@ bool LoadSharedObjects() {
 
 }  // namespace
 
-HINSTANCE Instance() {
-    return State().instance;
-}
-
 const SharedObjects* Shared() {
     const auto& shared = State().shared;
     return shared ? &*shared : nullptr;
-}
-
-void ReportCtlError(int textId, int module, int function, int site) {
-    controls::ReportCtlError(textId, module, function, site);
 }
 
 }  // namespace ctlkit

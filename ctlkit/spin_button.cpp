@@ -9,6 +9,7 @@
 #include "ctlkit/library.h"
 #include "platform/system/process.h"
 #include "platform/window/dialog.h"
+#include "platform/window/drawing.h"
 #include "platform/window/shell.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // The control library's tab engine, for any program's dialogs.
+#include "ctlkit/controls/shared.h"
 #include "ctlkit/ctlkit.h"
-#include "ctlkit/library.h"
 #include "ctlkit/tabs/tab_engine.h"
 
 namespace {
 
 TabEngine& Engine() {
-    static TabEngine engine(ControlLibraryFlavor(ctlkit::Instance(), ctlkit::ReportCtlError));
+    static TabEngine engine(
+        ControlLibraryFlavor(controls::ControlModule(), controls::ReportCtlError));
     return engine;
 }
 

@@ -24,6 +24,16 @@ constexpr WPARAM kScrollTimer = 100;
 constexpr int kScrollPeriod = 100;
 constexpr int kDefaultStops[] = {150, 300, 450, 600};
 
+// The error box's texts, and the module, function and site numbers that tell its reports apart.
+constexpr int kTextNoMemory = 4;
+constexpr int kTextTooManyLists = 5;
+constexpr int kErrorModule = 1000;
+constexpr int kFunctionMeasure = 2;
+constexpr int kFunctionCheckBlock = 3;
+constexpr int kFunctionCollect = 12;
+constexpr int kSiteAdd = 2;
+constexpr int kSiteInsert = 4;
+
 struct CheckListSlot {
     HWND list = nullptr;
     size_t capacity = 0;
@@ -35,29 +45,34 @@ struct CheckListSlot {
     bool HasChecks() const { return !(style & kDragOnly); }
 };
 
-std::array<CheckListSlot, kSlots> slots;
-WNDPROC systemList = nullptr;
-bool classRegistered = false;
-// Lists that measuring found no slot for, and has reported already.
-std::vector<HWND> refused;
-Font boldFont;
-bool boldFontMade = false;
-
 // The drag in progress, for the items' painting.
 struct DragState {
     HWND list = nullptr;
     int marker = -1;  // the visible row boundary, or -1
-} dragging;
+    int rows = 0;     // the visible rows
+};
+
+// Every check list of every dialog, and what they share.
+struct CheckLists {
+    std::array<CheckListSlot, kSlots> slots;
+    WNDPROC systemList = nullptr;
+    bool classRegistered = false;
+    // Lists that measuring found no slot for, and has reported already.
+    std::vector<HWND> refused;
+    Font boldFont;
+    bool boldFontMade = false;
+    DragState dragging;
+} lists;
 
 CheckListSlot* SlotOf(HWND list) {
-    for (CheckListSlot& slot : slots) {
+    for (CheckListSlot& slot : lists.slots) {
         if (slot.list && slot.list == list) return &slot;
     }
     return nullptr;
 }
 
 bool AnySlotInUse() {
-    return std::ranges::any_of(slots, [](const CheckListSlot& slot) { return slot.list; });
+    return std::ranges::any_of(lists.slots, [](const CheckListSlot& slot) { return slot.list; });
 }
 
 // Records a list in the first slot that is free or already holds it.
@@ -65,8 +80,8 @@ CheckListSlot* Record(HWND list) {
     CheckListSlot* slot = SlotOf(list);
     if (!slot) {
         const auto free =
-            std::ranges::find_if(slots, [](const CheckListSlot& s) { return !s.list; });
-        if (free == slots.end()) return nullptr;
+            std::ranges::find_if(lists.slots, [](const CheckListSlot& s) { return !s.list; });
+        if (free == lists.slots.end()) return nullptr;
         slot = &*free;
     }
     *slot = {};
@@ -92,10 +107,10 @@ Cursor DragCursor() {
 }
 
 LRESULT CallSystem(HWND list, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    if (!systemList) {
-        if (const auto info = GetClassInfo(kListBoxClass)) systemList = info->procedure;
+    if (!lists.systemList) {
+        if (const auto info = GetClassInfo(kListBoxClass)) lists.systemList = info->procedure;
     }
-    return systemList ? systemList(list, message, wParam, lParam) : 0;
+    return lists.systemList ? lists.systemList(list, message, wParam, lParam) : 0;
 }
 
 int Count(HWND list) {
@@ -139,18 +154,20 @@ std::string ItemText(HWND list, const CheckListSlot& slot, int index, LPARAM dat
 bool MakeRoom(CheckListSlot& slot, HWND list, int site) {
     if (!slot.HasChecks()) return true;
     const size_t count = static_cast<size_t>(Count(list));
-    if (count == 0) {
-        slot.capacity = kBlockStep;
-        slot.checks.assign(kBlockStep, 0);
-    } else if (count >= slot.capacity) {
-        try {
-            slot.checks.resize(slot.capacity + kBlockStep, 0);
-        } catch (const std::bad_alloc&) {
-            controls::ReportCtlError(4, 1000, 3, site);
-            return false;
+    // An empty list starts a fresh block; a full one grows by a step.
+    if (count != 0 && count < slot.capacity) return true;
+    const size_t capacity = count == 0 ? kBlockStep : slot.capacity + kBlockStep;
+    try {
+        if (count == 0) {
+            slot.checks.assign(capacity, 0);
+        } else {
+            slot.checks.resize(capacity, 0);
         }
-        slot.capacity += kBlockStep;
+    } catch (const std::bad_alloc&) {
+        controls::ReportCtlError(kTextNoMemory, kErrorModule, kFunctionCheckBlock, site);
+        return false;
     }
+    slot.capacity = capacity;
     return true;
 }
 
@@ -210,10 +227,10 @@ void Drag(HWND list, CheckListSlot& slot, int source, POINT press) {
     bool dragProper = false;
     bool released = false;
     POINT pointer = press;
-    dragging = {list, -1};
+    lists.dragging = {list, -1, rows};
     const auto setMarker = [&](int boundary) {
-        if (boundary == dragging.marker) return;
-        dragging.marker = boundary;
+        if (boundary == lists.dragging.marker) return;
+        lists.dragging.marker = boundary;
         Repaint(list);
     };
     while (!released && GetCapture() == list && IsWindow(list)) {
@@ -253,8 +270,8 @@ void Drag(HWND list, CheckListSlot& slot, int source, POINT press) {
     KillTimer(list, kScrollTimer);
     if (GetCapture() == list) ReleaseCapture();
     SetCursor({Cursor::Shape::kArrow});
-    const int marker = dragging.marker;
-    dragging = {};
+    const int marker = lists.dragging.marker;
+    lists.dragging = {};
     if (!dragProper) {
         if (slot.style & kCheckOnRelease) Toggle(slot, list, source);
         return;
@@ -265,6 +282,31 @@ void Drag(HWND list, CheckListSlot& slot, int source, POINT press) {
         return;
     }
     MoveItem(list, slot, source, target);
+}
+
+// The insertion marker of a drag at a row boundary: a bar across the row, three pixels inside
+// its ends, with a tick at each end. At the top boundary the ticks hang down from it; at the
+// bottom of the list only the ticks show, a quarter row high.
+std::vector<RECT> MarkerParts(const RECT& row, int boundary, int marker, int rows) {
+    constexpr int kInside = 3;
+    constexpr int kBar = 3;
+    constexpr int kTickWidth = 3;
+    const int left = row.left + kInside;
+    const int right = row.right - kInside;
+    const auto ticks = [&](int from, int to) {
+        return std::vector<RECT>{{left, from, left + kTickWidth, to},
+                                 {right - kTickWidth, from, right, to}};
+    };
+    const int tick = row.Height() / 2 + kBar;
+    if (marker == 0) {
+        std::vector<RECT> parts = ticks(boundary, boundary + tick);
+        parts.push_back({left, boundary, right, boundary + kBar});
+        return parts;
+    }
+    if (marker >= rows) return ticks(boundary - row.Height() / 4, boundary);
+    std::vector<RECT> parts = ticks(boundary - tick / 2, boundary - tick / 2 + tick);
+    parts.push_back({left, boundary - kBar / 2, right, boundary - kBar / 2 + kBar});
+    return parts;
 }
 
 void DrawItem(const DRAWITEMSTRUCT& item) {
@@ -294,26 +336,23 @@ void DrawItem(const DRAWITEMSTRUCT& item) {
     FillRect(dc, text, selected ? kHighlight : kWindowColor);
     SetTextColor(dc, selected ? kHighlightText : kWindowText);
     if (item.itemState & ODS_FOCUS) FrameRect(dc, text, kGray);
-    SelectFont(dc, boldFontMade ? boldFont : Font{});
+    SelectFont(dc, lists.boldFontMade ? lists.boldFont : Font{});
     const std::string label = ItemText(item.hwndItem, *slot, item.itemID, item.itemData);
     if (slot->style & LBS_USETABSTOPS) {
         TabbedTextOut(dc, label, text.Moved(2, 0), slot->tabStops);
     } else {
         DrawText(dc, label, text.Moved(2, 0), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
-    // The insertion marker of a drag, across the boundary above this item or below the last.
-    if (dragging.list == item.hwndItem && dragging.marker >= 0) {
-        const int boundaryItem = TopIndex(item.hwndItem) + dragging.marker;
-        const int left = r.left + 3;
-        const int right = r.right - 3;
-        if (item.itemID == boundaryItem) {
-            FillRect(dc, {left, r.top, right, r.top + 2}, kBlack);
-            FillRect(dc, {left, r.top, left + 3, r.top + r.Height() / 2}, kBlack);
-            FillRect(dc, {right - 3, r.top, right, r.top + r.Height() / 2}, kBlack);
-        } else if (item.itemID == boundaryItem - 1) {
-            FillRect(dc, {left, r.bottom - 2, right, r.bottom}, kBlack);
-            FillRect(dc, {left, r.bottom - r.Height() / 2, left + 3, r.bottom}, kBlack);
-            FillRect(dc, {right - 3, r.bottom - r.Height() / 2, right, r.bottom}, kBlack);
+    if (lists.dragging.list == item.hwndItem && lists.dragging.marker >= 0) {
+        const int boundaryItem = TopIndex(item.hwndItem) + lists.dragging.marker;
+        const int boundary = r.top + (boundaryItem - static_cast<int>(item.itemID)) * r.Height();
+        for (const RECT& part :
+             MarkerParts(r, boundary, lists.dragging.marker, lists.dragging.rows)) {
+            const RECT inside{std::max(part.left, r.left), std::max(part.top, r.top),
+                              std::min(part.right, r.right), std::min(part.bottom, r.bottom)};
+            if (inside.left < inside.right && inside.top < inside.bottom) {
+                FillRect(dc, inside, kBlack);
+            }
         }
     }
     DrawListFrame(item.hwndItem);
@@ -335,22 +374,25 @@ void Replace(HWND dialog, CheckListSlot& slot) {
     slot.list = replacement;
     slot.replaced = true;
     DestroyWindow(old);
-    if (!boldFontMade) {
-        boldFont = {controls::ControlString(10).substr(0, 31),
-                    FontHeightOfPoints(std::stoi("0" + controls::ControlString(11))), FW_BOLD};
-        boldFontMade = true;
+    if (!lists.boldFontMade) {
+        lists.boldFont = {controls::ControlString(10).substr(0, 31),
+                          FontHeightOfPoints(std::stoi("0" + controls::ControlString(11))),
+                          FW_BOLD};
+        lists.boldFontMade = true;
     }
-    SendMessage(replacement, WM_SETFONT, 0, ParamOf(&boldFont));
+    SendMessage(replacement, WM_SETFONT, 0, ParamOf(&lists.boldFont));
 }
 
 }  // namespace
 
 MOXAN_EXPORT int ENUMCALLBACK(HWND child, LPARAM /*lParam*/) {
-    std::erase_if(refused, [](HWND list) { return !IsWindow(list); });
-    if (!IsCheckListCandidate(child) || SlotOf(child) || std::ranges::count(refused, child)) {
+    std::erase_if(lists.refused, [](HWND list) { return !IsWindow(list); });
+    if (!IsCheckListCandidate(child) || SlotOf(child) || std::ranges::count(lists.refused, child)) {
         return 1;
     }
-    if (!Record(child)) controls::ReportCtlError(5, 1000, 12, 1);
+    if (!Record(child)) {
+        controls::ReportCtlError(kTextTooManyLists, kErrorModule, kFunctionCollect, 1);
+    }
     return 1;
 }
 
@@ -361,7 +403,7 @@ MOXAN_EXPORT LRESULT QV3DCHKLSTSUBCLASSPROC(HWND dialog, UINT message, WPARAM /*
             auto& measure = RecordOf<MEASUREITEMSTRUCT>(lParam);
             HWND list = GetDlgItem(dialog, measure.CtlID);
             // A replacement measures itself while the list it replaces still has the id.
-            for (const CheckListSlot& slot : slots) {
+            for (const CheckListSlot& slot : lists.slots) {
                 if (slot.list && GetParent(slot.list) == dialog &&
                     GetDlgCtrlID(slot.list) == measure.CtlID) {
                     list = slot.list;
@@ -371,8 +413,8 @@ MOXAN_EXPORT LRESULT QV3DCHKLSTSUBCLASSPROC(HWND dialog, UINT message, WPARAM /*
             measure.itemHeight = CharacterHeight();
             if (SlotOf(list)) return 1;
             if (!Record(list)) {
-                refused.push_back(list);
-                controls::ReportCtlError(5, 1000, 2, 1);
+                lists.refused.push_back(list);
+                controls::ReportCtlError(kTextTooManyLists, kErrorModule, kFunctionMeasure, 1);
                 return 0;
             }
             return 1;
@@ -380,12 +422,12 @@ MOXAN_EXPORT LRESULT QV3DCHKLSTSUBCLASSPROC(HWND dialog, UINT message, WPARAM /*
         case WM_INITDIALOG: {
             for (const HWND child : GetChildWindows(dialog)) ENUMCALLBACK(child, 0);
             if (!AnySlotInUse()) return 0;
-            if (!classRegistered) {
-                classRegistered = RegisterClass(
+            if (!lists.classRegistered) {
+                lists.classRegistered = RegisterClass(
                     {.name = kCheckListClass, .procedure = QV3DNEWLISTPROC, .doubleClicks = true});
-                if (!classRegistered) return 0;
+                if (!lists.classRegistered) return 0;
             }
-            for (CheckListSlot& slot : slots) {
+            for (CheckListSlot& slot : lists.slots) {
                 if (slot.list && !slot.replaced && GetParent(slot.list) == dialog)
                     Replace(dialog, slot);
             }
@@ -412,7 +454,7 @@ MOXAN_EXPORT LRESULT QV3DNEWLISTPROC(HWND list, UINT message, WPARAM wParam, LPA
     switch (message) {
         case LB_ADDSTRING:
         case LB_INSERTSTRING: {
-            if (!MakeRoom(*slot, list, message == LB_ADDSTRING ? 2 : 4)) return 0;
+            if (!MakeRoom(*slot, list, message == LB_ADDSTRING ? kSiteAdd : kSiteInsert)) return 0;
             const int at = static_cast<int>(CallSystem(list, message, wParam, lParam));
             if (at >= 0 && slot->HasChecks()) {
                 // The new item's byte goes where the list put it, sorted or not.
@@ -498,7 +540,7 @@ MOXAN_EXPORT LRESULT QV3DNEWLISTPROC(HWND list, UINT message, WPARAM wParam, LPA
             return 0;
         case WM_DESTROY:
             *slot = {};
-            if (!AnySlotInUse()) boldFontMade = false;
+            if (!AnySlotInUse()) lists.boldFontMade = false;
             return CallSystem(list, message, wParam, lParam);
         case kGetCheck:
         case kSetCheck: {

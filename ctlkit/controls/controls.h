@@ -7,7 +7,7 @@
 #include "platform/window/window.h"
 
 // Registers the classes of these controls for every module; false when one is taken.
-bool RegisterControlClasses(HINSTANCE instance);
+bool RegisterControlClasses();
 void UnregisterControlClasses();
 
 constexpr char kIconButtonClass[] = "Qv3dIconButton";

@@ -7,14 +7,17 @@
 
 #include "ctlkit/controls/controls.h"
 #include "ctlkit/controls/paint3d.h"
-#include "ctlkit/controls/repeat.h"
+#include "ctlkit/controls/shared.h"
 #include "platform/window/dialog.h"
-#include "platform/window/resources.h"
 #include "platform/window/shell.h"
 
 namespace {
 
 constexpr WPARAM kReleaseTimer = 1;
+// Two sets of five numbers: bitmap, x, y, width and height of the large face, then the small.
+constexpr size_t kSetNumbers = 5;
+constexpr size_t kTextNumbers = 2 * kSetNumbers;
+constexpr size_t kMaxLabel = 19;
 constexpr int kReleaseWait = 1000;
 
 struct FaceSet {
@@ -59,7 +62,7 @@ bool ReadSettings(HWND window, IconButton& button) {
     const std::string text = GetWindowText(window);
     if (text.empty()) return true;
     std::vector<int> numbers;
-    for (size_t at = 0; at < text.size() && numbers.size() < 10;) {
+    for (size_t at = 0; at < text.size() && numbers.size() < kTextNumbers;) {
         if (!std::isdigit(static_cast<unsigned char>(text[at]))) {
             ++at;
             continue;
@@ -70,9 +73,9 @@ bool ReadSettings(HWND window, IconButton& button) {
         numbers.push_back(error == std::errc() ? value : 0);
         at = static_cast<size_t>(end - text.data());
     }
-    if (numbers.size() < 10) return false;
+    if (numbers.size() < kTextNumbers) return false;
     for (int i = 0; i < 2; ++i) {
-        const int* n = &numbers[static_cast<size_t>(5 * i)];
+        const int* n = &numbers[kSetNumbers * static_cast<size_t>(i)];
         button.sets[i] = {n[0], RECT::At(n[1], n[2], n[3], n[4])};
     }
     button.hasSets = true;
@@ -106,13 +109,6 @@ void Configure(HWND window, IconButton& button, bool complain) {
     ChooseSet(window, button);
 }
 
-Bitmap FindBitmap(HWND window, int id) {
-    for (HWND holder = window; holder; holder = GetParent(holder)) {
-        if (Bitmap bitmap = LoadBitmap(GetWindowInstance(holder), id)) return bitmap;
-    }
-    return {};
-}
-
 uint32_t FaceState(HWND window, const IconButton& button) {
     uint32_t state = press.button == window ? press.state : (button.state ? kFaceDown : 0u);
     if (!IsWindowEnabled(window)) state |= kFaceDisabled;
@@ -131,7 +127,7 @@ void Paint(HWND window, const IconButton& button) {
     if (style & kIconText) {
         DRAWICONBUTTON(dc, nullptr, &client, nullptr, state);
         std::string text = GetWindowText(window);
-        if (text.size() > 19) text.resize(19);
+        if (text.size() > kMaxLabel) text.resize(kMaxLabel);
         const int shift = state & (kFaceDown | kFacePressed) ? 1 : 0;
         SelectFont(dc, controls::LabelFont());
         SetTextColor(dc, state & kFaceDisabled ? kGray : kBlack);
@@ -139,7 +135,7 @@ void Paint(HWND window, const IconButton& button) {
         return;
     }
     if (button.bitmap != 0) {
-        if (const Bitmap bitmap = FindBitmap(window, button.bitmap)) {
+        if (const Bitmap bitmap = controls::FindBitmap(window, button.bitmap)) {
             DRAWICONBUTTON(dc, &bitmap, &client, &button.source, state);
         }
         return;

@@ -17,6 +17,8 @@ using controls::ButtonImages;
 
 enum Button { kMinus, kPlus };
 constexpr int kButtonSide = 15;
+constexpr int kValueBoxPadding = 14;  // beside the widest value, "+0000"
+constexpr COLORREF kDiscColor = RGB(231, 231, 231);
 
 struct Knob {
     int value = 0;
@@ -52,7 +54,7 @@ Bitmap BuildFace(int side, int turn) {
             if (dx * dx + dy * dy > radius * radius) continue;
             const double degrees = std::atan2(dy, dx) * 180 / std::numbers::pi + 180;
             const int sector = static_cast<int>(degrees + turn * 22.5) / 45 % 8;
-            COLORREF color = RGB(231, 231, 231);
+            COLORREF color = kDiscColor;
             if (sector == 2 || sector == 3) color = kWhite;
             if (sector == 6 || sector == 7) color = kButtonFace;
             SetPixel(dc, {x, y}, color);
@@ -65,7 +67,7 @@ void Layout(HWND window, Knob& state) {
     const int width = GetClientRect(window).Width();
     const SIZE text = GetTextExtent(state.font, "+0000");
     const int side = std::max(8, width - 3);
-    const int boxWidth = text.cx + 14;
+    const int boxWidth = text.cx + kValueBoxPadding;
     state.valueBox = RECT::At((side - boxWidth) / 2, 0, boxWidth + 1, text.cy + 1);
     state.disc = RECT::At(0, state.valueBox.bottom + 5, side, side);
     state.centre = {state.disc.left + side / 2, state.disc.top + side / 2};

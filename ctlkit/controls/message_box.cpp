@@ -25,6 +25,7 @@ constexpr size_t kMaxBoxes = 20;
 constexpr int kTextGap = 12;
 constexpr int kIconRoom = 48;
 constexpr int kIconTextHeight = 36;
+constexpr int kButtonRowIndent = 36;  // the button row starts this far right of the icon
 
 constexpr DialogItem kItems[] = {
     item::Control(kGroupFrameClass, kIdFrame, "", {6, 6, 228, 157}),
@@ -157,7 +158,7 @@ bool Layout(HWND dialog, MessageBlock& block) {
     const int buttonsTop = last + kTextGap;
     const int count = static_cast<int>(results.size());
     const int rowWidth = count * first.Width() + (count - 1) * gap;
-    const int rowLeft = iconPlace.left + 36;
+    const int rowLeft = iconPlace.left + kButtonRowIndent;
     const int left = rowLeft + (textPlace.right - rowLeft - rowWidth) / 2;
     for (int i = 0; i < count; ++i) {
         MoveWindow(GetDlgItem(dialog, kIdFirstButton + i),

@@ -1,8 +1,18 @@
 #include "ctlkit/controls/paint3d.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "ctlkit/controls/shared.h"
 
 namespace controls {
+
+namespace {
+
+constexpr int kTextLabelFace = 500;
+constexpr int kTextLabelPoints = 501;
+
+}  // namespace
 
 void DrawSunkenWell(HDC dc, const RECT& rect) {
     DrawBevel(dc, rect, kGray, kWhite);
@@ -99,12 +109,9 @@ const Brush& CheckerBrush() {
 }
 
 const Font& LabelFont() {
-    static const Font font{"Helv", FontHeightOfPoints(8), FW_NORMAL};
+    static const Font font = LabelFontOf(ControlString(kTextLabelFace),
+                                         std::atoi(ControlString(kTextLabelPoints).c_str()));
     return font;
-}
-
-void Blit(HDC dc, POINT at, const Bitmap& bitmap) {
-    if (bitmap) DrawBitmap(dc, at, bitmap);
 }
 
 }  // namespace controls

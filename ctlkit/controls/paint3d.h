@@ -2,14 +2,15 @@
 // handles, the checkerboard of a latched button and the label font.
 #pragma once
 
-#include <array>
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "platform/window/drawing.h"
 
 namespace controls {
 
-// The gray of a disabled sign or text, and the reds of the knob's mark.
+// The tick slider's scale, and the reds of the knob's mark.
 constexpr COLORREF kDarkBlue = RGB(0, 0, 125);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kDarkRed = RGB(135, 0, 0);
@@ -39,10 +40,15 @@ void DrawTriangle(HDC dc, POINT tip, int s, Pointing pointing, Pen outline, COLO
 
 // The 8 x 8 checkerboard of light gray and white that a latched button's face takes.
 const Brush& CheckerBrush();
-// The font of the bitmap buttons' labels.
+// The font of the bitmap buttons' labels, from its face and point size; at least 6 points.
+inline Font LabelFontOf(std::string_view face, int points) {
+    constexpr int kMinPoints = 6;
+    constexpr size_t kMaxFace = 127;
+    return {.face = std::string(face.substr(0, kMaxFace)),
+            .height = FontHeightOfPoints(std::max(kMinPoints, points)),
+            .weight = FW_NORMAL};
+}
+// That font with the face and size of the library's string table.
 const Font& LabelFont();
-
-// Draws a bitmap, or only the part of it that lies in the rectangle.
-void Blit(HDC dc, POINT at, const Bitmap& bitmap);
 
 }  // namespace controls

@@ -33,23 +33,9 @@ class AutoRepeat {
         KillTimer(window_, kRepeatTimer);
         window_ = nullptr;
     }
-    bool Running() const { return window_ != nullptr; }
 
   private:
     HWND window_ = nullptr;
 };
-
-// The part of a control that the mouse button went down on, and whether the pointer is still
-// over it.
-struct HeldPart {
-    int part = -1;  // -1: none
-    bool inside = false;
-
-    explicit operator bool() const { return part >= 0; }
-    void Clear() { *this = {}; }
-};
-
-// Reports a mouse message to the parent as WM_COMMAND(kMouseReportId, MAKELONG(id, message)).
-void ReportMouse(HWND control, UINT message);
 
 }  // namespace controls

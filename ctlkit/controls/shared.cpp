@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "ctlkit/controls/controls.h"
-#include "ctlkit/controls/repeat.h"
 #include "platform/system/module.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drawing.h"
+#include "platform/window/resources.h"
 
 namespace controls {
 
@@ -95,6 +95,13 @@ const Bitmap& MoverThumb() {
     return thumb;
 }
 
+Bitmap FindBitmap(HWND control, int id) {
+    for (HWND holder = control; holder; holder = GetParent(holder)) {
+        if (Bitmap bitmap = LoadBitmap(GetWindowInstance(holder), id)) return bitmap;
+    }
+    return {};
+}
+
 void PostToParent(HWND control, LPARAM value) {
     PostMessage(GetParent(control), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(control)), value);
 }
@@ -106,7 +113,7 @@ void ReportMouse(HWND control, UINT message) {
 
 }  // namespace controls
 
-bool RegisterControlClasses(HINSTANCE /*instance*/) {
+bool RegisterControlClasses() {
     struct Entry {
         const char* name;
         WNDPROC procedure;

@@ -23,7 +23,13 @@ void ReportCtlError(int textId, int module, int function, int site);
 const Bitmap& MoverGlyphs();
 const Bitmap& MoverThumb();
 
+// A bitmap resource of the control's module, or of the nearest window above it whose module has
+// it; empty when none has.
+Bitmap FindBitmap(HWND control, int id);
+
 // Posts the parent WM_COMMAND with the control's id and a 32-bit value.
 void PostToParent(HWND control, LPARAM value);
+// Reports a mouse message to the parent as WM_COMMAND(kMouseReportId, MAKELONG(id, message)).
+void ReportMouse(HWND control, UINT message);
 
 }  // namespace controls

@@ -7,12 +7,14 @@
 
 #include "ctlkit/controls/controls.h"
 #include "ctlkit/controls/paint3d.h"
-#include "ctlkit/controls/repeat.h"
+#include "ctlkit/controls/shared.h"
 #include "platform/window/dialog.h"
 
 namespace {
 
 using controls::Pointing;
+
+constexpr int kFrameInset = 2;
 
 struct Slider {
     int word = 0;
@@ -67,9 +69,13 @@ Track TrackOf(HWND window, const Slider& state) {
     const int along = vertical ? client.Height() : client.Width();
     const int across = vertical ? client.Width() : client.Height();
     const int s = state.handleSize;
+    // The handles keep clear of the sunken frame, unless the parent paints a slider without one.
+    const bool frameless = (state.style & (kSliderOwnerDrawn | kSliderNoFrame)) ==
+                           (kSliderOwnerDrawn | kSliderNoFrame);
+    const int inset = frameless ? 0 : kFrameInset;
     Track track;
-    track.start = s + 2;
-    track.length = along - 2 * s - 5;
+    track.start = s + inset;
+    track.length = along - 2 * s - 1 - 2 * inset;
     track.extent = across;
     if (state.style & kSliderTrackNearEdge) {
         track.across = s + 5;

@@ -10,7 +10,6 @@
 #include "ctlkit/controls/controls.h"
 #include "ctlkit/controls/paint3d.h"
 #include "ctlkit/controls/shared.h"
-#include "platform/window/resources.h"
 
 namespace {
 
@@ -188,6 +187,8 @@ void MoveTo(HWND window, TickSlider& state, int x, int code) {
 
 // --- Index slider --------------------------------------------------------------------------------
 
+constexpr int kMarkerHeight = 6;
+
 struct IndexSlider {
     int index = 0;
     Bitmap bitmap;
@@ -202,14 +203,6 @@ struct IndexSlider {
 
 std::shared_ptr<IndexSlider> IndexStateOf(HWND window) {
     return WindowExtra<IndexSlider>(window);
-}
-
-// The bitmap of the control's module, or of the nearest window above it whose module has it.
-Bitmap FindBitmap(HWND window, int id) {
-    for (HWND holder = window; holder; holder = GetParent(holder)) {
-        if (Bitmap bitmap = LoadBitmap(GetWindowInstance(holder), id)) return bitmap;
-    }
-    return {};
 }
 
 bool ReadIndexText(HWND window, IndexSlider& state) {
@@ -230,15 +223,14 @@ bool ReadIndexText(HWND window, IndexSlider& state) {
     }
     state.x = *x;
     state.y = *y;
-    state.bitmap = FindBitmap(window, *id);
+    state.bitmap = controls::FindBitmap(window, *id);
     return true;
 }
 
+// A stem with a foot one pixel wider on each side: three pixels across, as its grip is.
 void DrawMarker(HDC dc, const IndexSlider& state, int x, bool erase, bool enabled = true) {
     const COLORREF color = erase ? kWhite : enabled ? kBlack : kGray;
-    Polyline(dc, color, {{x, state.y}, {x, state.y + 6}});
-    Polyline(dc, color, {{x - 2, state.y + 3}, {x - 2, state.y + 5}});
-    Polyline(dc, color, {{x + 2, state.y + 3}, {x + 2, state.y + 5}});
+    Polyline(dc, color, {{x, state.y}, {x, state.y + kMarkerHeight}});
     Polyline(dc, color, {{x - 1, state.y + 3}, {x - 1, state.y + 5}});
     Polyline(dc, color, {{x + 1, state.y + 3}, {x + 1, state.y + 5}});
 }
@@ -356,7 +348,7 @@ MOXAN_EXPORT LRESULT SLIDER1PROC(HWND window, UINT message, WPARAM wParam, LPARA
             state->pressed = true;
             const int at = PositionOf(*state);
             state->grabbed = point.x >= at - 1 && point.x <= at + 1 && point.y >= state->y &&
-                             point.y < state->y + 6;
+                             point.y < state->y + kMarkerHeight;
             state->marker = at;
             state->lastX = point.x;
             SetCapture(window);
@@ -373,7 +365,7 @@ MOXAN_EXPORT LRESULT SLIDER1PROC(HWND window, UINT message, WPARAM wParam, LPARA
             if (moved <= state->positions.front()) {
                 moved = state->positions.front();
                 index = 0;
-            } else if (moved >= state->positions.back()) {
+            } else if (moved > state->positions.back()) {
                 moved = state->positions.back();
                 index = static_cast<int>(state->positions.size()) - 1;
             } else {

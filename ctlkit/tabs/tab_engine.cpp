@@ -1,8 +1,10 @@
+// The tab engine's records, its page moves and set-up, and the calls that switch, add and remove
+// tabs.
 #include "ctlkit/tabs/tab_engine.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "platform/system/module.h"
@@ -17,39 +19,17 @@ constexpr POINT kParkedTab = {1999, 1999};
 constexpr SIZE kParkedTabSize = {50, 50};
 constexpr int kPageParkBase = 1000;
 constexpr int kPageParkStep = 200;
-constexpr int kTabCorner = 4;
-constexpr int kMaxLabelBytes = 31;
-constexpr int kMaxDrawnLabel = 79;
+
+// The engine's error texts, and the module number that its error sites carry.
+constexpr int kTextTooManyDialogs = 6;
+constexpr int kTextNoMemory = 7;
+constexpr int kErrorModule = 9001;
 
 // Texts of the tab string table, with the values they hold.
 constexpr int kStringSmallestHeight = 8;
 constexpr int kStringLargestHeight = 9;
 constexpr int kStringFace = 10;
 constexpr int kStringPoints = 11;
-
-constexpr std::string_view kArrowLeft[] = {
-    "            ", "            ", "            ", "            ", "            ",
-    "       #    ", "      ##    ", "     ###    ", "    ####    ", "   #####    ",
-    "    ####    ", "     ###    ", "      ##    ", "       #    ",
-};
-constexpr std::string_view kArrowLeftOff[] = {
-    "            ", "            ", "            ", "            ", "            ",
-    "       +    ", "      ++o   ", "     +++o   ", "    ++++o   ", "   +++++o   ",
-    "    ++++o   ", "     +++o   ", "      ++o   ", "       +o   ",
-};
-
-Bitmap Mirrored(std::span<const std::string_view> rows) {
-    std::vector<std::string> flipped;
-    for (const std::string_view row : rows) flipped.emplace_back(row.rbegin(), row.rend());
-    std::vector<std::string_view> views(flipped.begin(), flipped.end());
-    return Bitmap::FromArt(views);
-}
-
-const Bitmap& ArrowIcon(int id) {
-    static const Bitmap icons[] = {Bitmap::FromArt(kArrowLeft), Mirrored(kArrowLeft),
-                                   Mirrored(kArrowLeftOff), Bitmap::FromArt(kArrowLeftOff)};
-    return icons[std::clamp(id - 120, 0, 3)];
-}
 
 bool IsButtonOrStatic(HWND control) {
     const std::string name = GetClassName(control);
@@ -64,94 +44,12 @@ void ChangeMnemonic(HWND control, bool enable) {
     if (changed != text) SetWindowText(control, changed);
 }
 
-POINT DialogUnitsToPixels(int x, int y) {
-    const RECT mapped = MapDialogRect({x, y, 0, 0});
-    return {mapped.left, mapped.top};
-}
-
-// Reads a decimal number as the C library does: blanks, a sign, digits.
-int NumberAt(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-    long value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        value = std::min(value * 10 + (text[at] - '0'), 1'000'000L);
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
-// The part of `text` from `at` up to `stop` (or the end), and `at` moved behind it.
-std::string_view TakeUntil(std::string_view text, size_t& at, char stop) {
-    if (at >= text.size()) return {};
-    const size_t end = std::min(text.find(stop, at), text.size());
-    const std::string_view part = text.substr(at, end - at);
-    at = end < text.size() ? end + 1 : end;
-    return part;
-}
-
 // In dialog client pixels.
 RECT ControlRect(HWND control) {
     return GetWindowPlacement(control);
 }
 
 }  // namespace
-
-// --- Template texts ----------------------------------------------------------------------------
-
-namespace tab_text {
-
-void ParsePanel(std::string_view text, int& active, int& visible) {
-    size_t at = 1;  // behind the first "@"
-    active = std::max(0, NumberAt(TakeUntil(text, at, '@')));
-    visible = at < text.size() || text.find('@', 1) != std::string_view::npos
-                  ? std::max(0, NumberAt(TakeUntil(text, at, '@')))
-                  : active;
-}
-
-TabEntry ParseTab(std::string_view text, uint16_t buttonId) {
-    TabEntry entry{};
-    entry.buttonId = buttonId;
-    size_t at = text.starts_with('@') ? 1 : 0;
-    std::string_view label = TakeUntil(text, at, '@');
-    if (label.size() > kMaxLabelBytes) {
-        size_t cut = kMaxLabelBytes;
-        while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) --cut;
-        label = label.substr(0, cut);
-    }
-    std::copy(label.begin(), label.end(), entry.label.begin());
-    entry.first = static_cast<uint16_t>(NumberAt(TakeUntil(text, at, ',')));
-    entry.last = static_cast<uint16_t>(NumberAt(TakeUntil(text, at, '@')));
-    const int x = NumberAt(TakeUntil(text, at, ','));
-    const int y = NumberAt(TakeUntil(text, at, '@'));
-    const POINT origin = DialogUnitsToPixels(x, y);
-    entry.x = static_cast<int16_t>(origin.x);
-    entry.y = static_cast<int16_t>(origin.y);
-    return entry;
-}
-
-std::string DisableMnemonic(std::string_view text) {
-    std::string result(text);
-    for (size_t i = 0; i + 1 < result.size(); ++i) {
-        if (result[i] != '&') continue;
-        if (result[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        result[i] = '^';
-        break;
-    }
-    return result;
-}
-
-std::string EnableMnemonic(std::string_view text) {
-    std::string result(text);
-    if (const size_t at = result.find('^'); at != std::string::npos) result[at] = '&';
-    return result;
-}
-
-}  // namespace tab_text
 
 // --- Batches of moves --------------------------------------------------------------------------
 
@@ -199,7 +97,11 @@ const TabDialogRecord* TabEngine::RecordOf(HWND dialog) const {
 
 int TabEngine::StringNumber(int id, int fallback) const {
     const std::string text = LoadString(flavor_.strings, id);
-    return text.empty() ? fallback : NumberAt(text);
+    return text.empty() ? fallback : tab_text::Number(text);
+}
+
+void TabEngine::Report(int textId, int function, int site) const {
+    if (flavor_.reportError) flavor_.reportError(textId, kErrorModule, function, site);
 }
 
 void TabEngine::UpdateTabWidth(TabDialogRecord& record) {
@@ -325,7 +227,7 @@ bool TabEngine::SetUp(HWND dialog) {
         if (!free && !record.dialog) free = &record;
     }
     if (!free) {
-        if (flavor_.reportError) flavor_.reportError(6, 9001, 1, 1);
+        Report(kTextTooManyDialogs, 1, 1);
         return false;
     }
     TabDialogRecord& record = *free;
@@ -356,7 +258,14 @@ bool TabEngine::SetUp(HWND dialog) {
     }
     record.panel.top += tabHeight_;
     UpdateTabWidth(record);
-    record.tabs.assign(static_cast<size_t>(count), TabEntry{});
+    try {
+        record.tabs.assign(static_cast<size_t>(count), TabEntry{});
+    } catch (const std::bad_alloc&) {
+        // A record without its tabs is no tab dialog: it goes back to the table.
+        record = TabDialogRecord{};
+        Report(kTextNoMemory, 1, 2);
+        return false;
+    }
     DestroyWindow(box);
 
     if (!fontsMade_) {
@@ -433,175 +342,6 @@ void TabEngine::CleanUp(TabDialogRecord& record) {
     if (std::ranges::none_of(records_, [](auto& other) { return other.dialog != nullptr; })) {
         fontsMade_ = false;
     }
-}
-
-// --- Painting ----------------------------------------------------------------------------------
-
-void TabEngine::Paint(HWND dialog, TabDialogRecord& record) {
-    {
-        WindowDc dc(dialog);
-        const auto [L, T, R, B] = record.panel;
-        Polyline(dc, kBlack, {{L, T}, {L, B - 1}, {R - 1, B - 1}, {R - 1, T - 1}});
-        Polyline(dc, kWhite, {{L + 1, T}, {L + 1, B - 1}});
-        Polyline(dc, kWhite, {{L + 2, T}, {L + 2, B - 2}});
-        Polyline(dc, kGray, {{L + 3, B - 3}, {R - 1, B - 3}});
-        Polyline(dc, kGray, {{L + 2, B - 2}, {R - 1, B - 2}});
-        Polyline(dc, kGray, {{R - 3, T}, {R - 3, B - 3}});
-        Polyline(dc, kGray, {{R - 2, T}, {R - 2, B - 3}});
-    }
-    if (record.visible == 1 && record.active > 0 && record.tabs[0].label[0] == 0) {
-        const HWND button = GetDlgItem(dialog, record.tabs[0].buttonId);
-        ParkTab(button, false);
-        ShowWindow(button, false);
-        DrawStripEdge(record);
-    }
-    painted_ = true;
-}
-
-void TabEngine::DrawStripEdge(TabDialogRecord& record) {
-    WindowDc dc(record.dialog);
-    const RECT strip{record.panel.left, record.panel.top - tabHeight_, record.panel.right,
-                     record.panel.top};
-    const auto [l, t, r, b] = strip;
-    Polyline(dc, kBlack,
-             {{l, b - 1}, {l, t + kTabCorner}, {l + 4, t}, {r - 5, t}, {r - 1, t + 4}, {r - 1, b}});
-    Polyline(dc, kWhite, {{l + 1, b}, {l + 1, t + 4}, {l + 4, t + 1}, {r - 4, t + 1}});
-    Polyline(dc, kWhite, {{l + 2, b}, {l + 2, t + 4}, {l + 4, t + 2}, {r - 5, t + 2}});
-    Polyline(dc, kGray, {{r - 4, t + 2}, {r - 2, t + 4}, {r - 2, b}});
-    Polyline(dc, kGray, {{r - 5, t + 2}, {r - 3, t + 4}, {r - 3, b}});
-}
-
-void TabEngine::DrawTab(const TabDialogRecord& record, int index, HDC dc, const RECT& rect,
-                        bool selected, bool disabled) {
-    const auto [l, t, r, b] = rect;
-    const bool first = index == record.firstVisible;
-    const bool last = index == record.firstVisible + record.visible - 1;
-    const bool arrows = record.arrowWidth != 0;
-    const int c = first && !arrows ? -1 : -3;
-    FillRect(dc, rect, kButtonFace);
-    if (selected) {
-        const bool shortRight = arrows || !last;
-        Polyline(dc, kBlack,
-                 {{l, b + c},
-                  {l, t + 4},
-                  {l + 4, t},
-                  {r - 5, t},
-                  {r - 1, t + 4},
-                  {r - 1, shortRight ? b - 2 : b}});
-        if (arrows || !first) Polyline(dc, kWhite, {{l, b - 2}, {l, b}});
-        Polyline(dc, kWhite, {{l + 1, b - 1}, {l + 1, t + 4}, {l + 4, t + 1}, {r - 4, t + 1}});
-        Polyline(dc, kWhite, {{l + 2, b - 1}, {l + 2, t + 4}, {l + 4, t + 2}, {r - 5, t + 2}});
-        Polyline(dc, kWhite, {{l + 3, t + 4}, {l + 5, t + 2}});
-        if (shortRight) Polyline(dc, kWhite, {{r - 2, b - 1}, {r - 1, b - 1}, {r - 1, b - 3}});
-        Polyline(dc, kGray, {{r - 4, t + 2}, {r - 2, t + 4}, {r - 2, shortRight ? b - 1 : b}});
-        Polyline(dc, kGray, {{r - 5, t + 2}, {r - 3, t + 4}, {r - 3, b}});
-        Polyline(dc, kGray, {{r - 5, t + 3}, {r - 3, t + 5}});
-        for (int k = 0; k < 3; ++k) {
-            Polyline(dc, kLightGray, {{l + 3, b - 3 + k}, {r - 3, b - 3 + k}});
-        }
-    } else {
-        const bool openRight = last && !arrows;
-        Polyline(dc, kWhite, {{l, b - 2}, {r, b - 2}});
-        Polyline(dc, kWhite, {{l, b - 1}, {r, b - 1}});
-        Polyline(dc, kWhite, {{l + 1, b - 4}, {l + 1, t + 4}, {l + 4, t + 1}, {r - 4, t + 1}});
-        Polyline(dc, kBlack,
-                 {{l, b + c},
-                  {l, t + 4},
-                  {l + 4, t},
-                  {r - 5, t},
-                  {r - 1, t + 4},
-                  {r - 1, b - 3},
-                  {l, b - 3}});
-        if (openRight) Polyline(dc, kBlack, {{r - 1, b - 2}, {r - 1, b}});
-        Polyline(dc, kGray, {{r - 4, t + 2}, {r - 2, t + 4}, {r - 2, b - 3}});
-        if (openRight) Polyline(dc, kGray, {{r - 2, b - 1}, {r - 2, b}});
-        Polyline(dc, kLightGray, {{l + 2, b - 4}, {l + 2, t + 4}, {l + 4, t + 2}, {r - 5, t + 2}});
-        Polyline(dc, kLightGray, {{l + 3, t + 4}, {l + 5, t + 2}});
-        Polyline(dc, kLightGray, {{r - 5, t + 2}, {r - 3, t + 4}, {r - 3, b - 3}});
-        Polyline(dc, kLightGray, {{r - 5, t + 3}, {r - 3, t + 5}});
-    }
-    const HWND button = GetDlgItem(record.dialog, record.tabs[index].buttonId);
-    const std::string label = GetWindowText(button).substr(0, kMaxDrawnLabel);
-    SelectFont(dc, selected ? bold_ : normal_);
-    SetTextColor(dc, disabled ? kGray : kBlack);
-    DrawText(dc, label, rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-}
-
-int TabEngine::DrawItem(TabDialogRecord& record, const DRAWITEMSTRUCT& item) {
-    if (item.itemID == -1) return 0;
-    if ((item.itemAction & (ODA_DRAWENTIRE | ODA_SELECT | ODA_FOCUS)) == 0) return 0;
-    const auto [l, t, r, b] = item.rcItem;
-    const HDC dc = item.hDC;
-    if (item.CtlID == kTabScrollLeftId || item.CtlID == kTabScrollRightId) {
-        FillRect(dc, item.rcItem, kButtonFace);
-        const bool left = item.CtlID == kTabScrollLeftId;
-        if (left) {
-            Polyline(dc, kBlack, {{l, t + 1}, {l, b}});
-            Polyline(dc, kBlack, {{l + 1, t}, {r - 1, t}});
-            Polyline(dc, kBlack, {{r - 1, t + 1}, {r - 1, b - 3}, {l, b - 3}});
-            Polyline(dc, kWhite, {{l + 1, b - 4}, {l + 1, t + 1}, {r - 1, t + 1}});
-            Polyline(dc, kWhite, {{l + 1, b - 2}, {r, b - 2}});
-            Polyline(dc, kWhite, {{l + 1, b - 1}, {r, b - 1}});
-            Polyline(dc, kGray, {{r - 2, t + 2}, {r - 2, b - 3}});
-        } else {
-            Polyline(dc, kGray, {{r - 2, t + 2}, {r - 2, b}});
-            Polyline(dc, kBlack, {{r - 1, t + 1}, {r - 1, b}});
-            Polyline(dc, kBlack, {{l + 1, t}, {r - 1, t}});
-            Polyline(dc, kBlack, {{l, t + 1}, {l, b - 3}, {r - 1, b - 3}});
-            Polyline(dc, kWhite, {{l + 1, b - 4}, {l + 1, t + 1}, {r - 1, t + 1}});
-            Polyline(dc, kWhite, {{l, b - 2}, {r - 1, b - 2}});
-            Polyline(dc, kWhite, {{l, b - 1}, {r - 2, b - 1}});
-        }
-        const bool enabled =
-            left ? record.firstVisible > 0 : record.firstVisible + record.visible != record.active;
-        const int icon = left ? (enabled ? 120 : 123) : (enabled ? 121 : 122);
-        DrawBitmap(dc, {(r - l) / 2 - 6, (b - t) / 2 - 10}, ArrowIcon(icon));
-        return 1;
-    }
-    int index = -1;
-    for (int i = 0; i < record.active; ++i) {
-        if (record.tabs[i].buttonId == item.CtlID) index = i;
-    }
-    if (index < 0) return 0;
-    const bool disabled = flavor_.grayByItemState ? (item.itemState & ODS_DISABLED) != 0
-                                                  : !IsWindowEnabled(item.hwndItem);
-    if (item.itemAction & ODA_DRAWENTIRE) {
-        DrawTab(record, index, dc, item.rcItem, index == record.current, disabled);
-        if (index == record.current && (item.itemState & ODS_FOCUS)) {
-            const std::string label = GetWindowText(item.hwndItem);
-            std::string bare;
-            for (const char character : label) {
-                if (character != '&') bare += character;
-            }
-            const SIZE text = GetTextExtent(bold_, bare);
-            const int left = (r - l - (text.cx + 2)) / 2;
-            const int top = (tabHeight_ - text.cy) / 2 + 1;
-            DrawFocusRect(dc, RECT::At(left, top, text.cx + 2, text.cy + 1));
-        }
-        return 1;
-    }
-    if (item.itemAction & ODA_SELECT) return 1;
-    // Focus moving to a tab switches to its page.
-    if (index != record.current) {
-        const int former = record.current;
-        SendMessage(record.dialog, WM_COMMAND, item.CtlID, 0);
-        if (former != kNoTab && former < record.tabCount) {
-            const HWND formerButton = GetDlgItem(record.dialog, record.tabs[former].buttonId);
-            SetWindowStyle(formerButton, GetWindowStyle(formerButton) & ~WS_TABSTOP);
-            if (former >= record.firstVisible && former < record.firstVisible + record.visible) {
-                WindowDc formerDc(formerButton);
-                DrawTab(record, former, formerDc, GetClientRect(formerButton), false,
-                        !IsWindowEnabled(formerButton));
-            }
-        }
-    }
-    DRAWITEMSTRUCT entire = item;
-    entire.itemAction = ODA_DRAWENTIRE;
-    DrawItem(record, entire);
-    if (item.itemState & ODS_FOCUS) {
-        SetWindowStyle(item.hwndItem, GetWindowStyle(item.hwndItem) | WS_TABSTOP);
-    }
-    return 1;
 }
 
 // --- Switching ---------------------------------------------------------------------------------
@@ -740,9 +480,14 @@ bool TabEngine::Insert(HWND dialog, int buttonId, int position) {
     } else {
         const std::string text = GetWindowText(button);
         if (!button || !text.starts_with('@')) return false;
+        try {
+            record->tabs.insert(record->tabs.begin() + position,
+                                tab_text::ParseTab(text, static_cast<uint16_t>(buttonId)));
+        } catch (const std::bad_alloc&) {
+            Report(kTextNoMemory, 8, 1);
+            return false;
+        }
         record->tabCount += 1;
-        record->tabs.insert(record->tabs.begin() + position,
-                            tab_text::ParseTab(text, static_cast<uint16_t>(buttonId)));
         SetWindowText(button, FieldText(record->tabs[position].label));
         const TabEntry& entry = record->tabs[position];
         for (int id = entry.first; id <= entry.last && id > 0; ++id) {

@@ -120,6 +120,8 @@ class TabEngine {
     void DrawStripEdge(TabDialogRecord& record);
     void UpdateTabWidth(TabDialogRecord& record);
     int StringNumber(int id, int fallback) const;
+    // The error box of the control library's build, with the engine's module number.
+    void Report(int textId, int function, int site) const;
 
     TabFlavor flavor_;
     std::array<TabDialogRecord, kMaxDialogs> records_{};
@@ -132,6 +134,9 @@ class TabEngine {
 
 // The template's texts, read without ever reading past their end.
 namespace tab_text {
+
+// A decimal number as the C library reads one: blanks, a sign, digits, and no further.
+int Number(std::string_view text);
 
 // "@6@4": the active and the visible count.
 void ParsePanel(std::string_view text, int& active, int& visible);

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "ctlkit/library.h"
 #include "include/spin_button.h"
 #include "platform/window/automation.h"
+#include "platform/window/drawing.h"
 #include "tests/ctlkit/test_dialog.h"
 #include "tests/platform/window/window_fixture.h"
 #include "tests/support/command.h"
@@ -51,11 +51,6 @@ TEST(ControlLibrary, RegistrationsCountTheUsersOfTheSharedObjects) {
     QV3DUNREGISTER(nullptr);
     EXPECT_EQ(QV3DREGISTER(nullptr), 1);  // loads them again
     EXPECT_TRUE(SpinPaints());
-}
-
-TEST(ControlLibrary, TheLabelFontIsAtLeastSixPoints) {
-    EXPECT_EQ(ctlkit::LabelFont("Helv", 4).height, -(6 * kPixelsPerInch / 72));
-    EXPECT_EQ(ctlkit::LabelFont("Helv", 8).height, -(8 * kPixelsPerInch / 72));
 }
 
 // --- The test dialog ---------------------------------------------------------------------------

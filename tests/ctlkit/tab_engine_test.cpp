@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "ctlkit/ctlkit.h"
+#include "platform/system/module.h"
 #include "platform/window/automation.h"
 #include "platform/window/dialog.h"
 #include "tests/platform/window/window_fixture.h"
@@ -18,11 +21,12 @@ using testing::ElementsAre;
 // box, ids 100 (i + 1) + 1 and + 2, placed at (10, 30) with the page origin there too.
 class TabDialog {
   public:
-    TabDialog(std::string panel, int tabs, int panelWidth = 201, std::string origin = "10,30") {
+    TabDialog(std::string panel, int tabs, int panelWidth = 201, std::string origin = "10,30",
+              const std::string& label = "Tab&") {
         texts_.push_back(std::move(panel));
         for (int i = 0; i < tabs; ++i) {
             const int first = 100 * (i + 1) + 1;
-            texts_.push_back("@Tab&" + std::to_string(i) + "@" + std::to_string(first) + "," +
+            texts_.push_back("@" + label + std::to_string(i) + "@" + std::to_string(first) + "," +
                              std::to_string(first + 1) + "@" + origin);
             texts_.push_back("Label &" + std::string(1, static_cast<char>('K' + i)));
         }
@@ -230,6 +234,59 @@ TEST(TabEngine, ClicksAndMnemonicsSwitchPagesByMovingThem) {
     EXPECT_EQ(picture.pixelColor(tab.left + tab.Width() / 2, tab.top), QColor(Qt::black));
     EXPECT_EQ(picture.pixelColor(tab.left + tab.Width() / 2, tab.bottom - 1),
               QColor(192, 192, 192));
+}
+
+TEST(TabEngine, TheFocusRectangleIsSizedForTheLabelWithoutItsMnemonic) {
+    Pump pump;
+    TabDialog layout("@2@2", 2, 201, "10,30", "MPE&G");
+    const HWND dialog = layout.Open();
+    RunDialog(dialog);
+    SetFocus(GetDlgItem(dialog, 9900));
+    RunDialog(dialog);
+    // The dotted rectangle inverts the face it crosses.
+    const RECT tab = Placement(dialog, 9900);
+    const QImage picture = WidgetOf(dialog)->grab().toImage();
+    int left = tab.right, right = tab.left, top = tab.bottom, bottom = tab.top;
+    for (int y = tab.top; y < tab.bottom; ++y) {
+        for (int x = tab.left; x < tab.right; ++x) {
+            if (picture.pixelColor(x, y) != QColor(63, 63, 63)) continue;
+            left = std::min(left, x), right = std::max(right, x + 1);
+            top = std::min(top, y), bottom = std::max(bottom, y + 1);
+        }
+    }
+    ASSERT_LT(left, right);
+    const Font bold{"Ms Sans Serif", -static_cast<int>(std::lround(8 * kPixelsPerInch / 72.0)),
+                    FW_BOLD};
+    const SIZE bare = GetTextExtent(bold, "MPEG0");
+    EXPECT_NEAR(right - left, bare.cx + 2, 1);
+    EXPECT_NEAR(bottom - top, bare.cy + 1, 1);
+    EXPECT_LT(right - left, GetTextExtent(bold, "MPE&G0").cx);
+    // Centred across the tab, and (tab height - text height) / 2 + 1 from its top.
+    EXPECT_NEAR((left - tab.left) + (right - tab.left), tab.Width(), 2);
+    EXPECT_NEAR(top - tab.top, (tab.Height() - bare.cy) / 2 + 1, 1);
+}
+
+// The tab is the default font's character height and 8 high, kept between the smallest and the
+// largest height of the engine's string table.
+TEST(TabEngine, TheTabHeightIsKeptWithinTheLimitsOfItsStringTable) {
+    Pump pump;
+    const int natural = GetTextExtent(Font{}, "X").cy + 8;
+    struct Case {
+        const char* smallest;
+        const char* largest;
+        int height;
+    };
+    for (const Case& c :
+         {Case{"20", "60", std::max(20, natural)}, Case{"50", "60", 50}, Case{"10", "12", 12}}) {
+        const StringResource strings[] = {{8, c.smallest}, {9, c.largest}};
+        TabEngine engine(MainProgramFlavor(RegisterModule(strings)));
+        TabDialog layout("@2@2", 2);
+        const HWND dialog = layout.Open(&engine);
+        RunDialog(dialog);
+        EXPECT_EQ(engine.TabHeight(), c.height) << c.smallest << ".." << c.largest;
+        EXPECT_EQ(Placement(dialog, 9900).Height(), c.height);
+        DestroyWindow(dialog);
+    }
 }
 
 TEST(TabEngine, OnlyTheMainProgramsBuildMovesTheFirstPageToItsOriginAtOnce) {

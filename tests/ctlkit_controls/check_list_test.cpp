@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <QListWidget>
+#include <cstdlib>
 
 #include "tests/ctlkit_controls/controls_fixture.h"
 
@@ -188,6 +189,47 @@ TEST_F(CheckList, DraggingAnItemMovesItWithItsCheck) {
     EXPECT_EQ(plain.Text(3), "alpha");
     ASSERT_EQ(moved.size(), 2u);
     EXPECT_EQ(moved[1].lParam, MAKELONG(0, 3));
+}
+
+TEST_F(CheckList, TheDragMarkerIsABarWithATickAtEachEnd) {
+    auto* list = static_cast<QListWidget*>(WidgetOf(List(kIdOnRelease)));
+    const QRect third = list->visualItemRect(list->item(2));
+    const int boundary = third.top();
+    const int rowHeight = third.height();
+    QImage during;
+    RunWhenIdle({[&] { QTest::mouseMove(Viewport(kIdOnRelease), Row(kIdOnRelease, 1)); },
+                 [&] { QTest::mouseMove(Viewport(kIdOnRelease), third.topLeft() + QPoint(20, 2)); },
+                 [&] { during = Viewport(kIdOnRelease)->grab().toImage(); },
+                 [&] {
+                     QTest::mouseRelease(Viewport(kIdOnRelease), Qt::LeftButton, Qt::NoModifier,
+                                         third.topLeft() + QPoint(20, 2));
+                 }});
+    QTest::mousePress(Viewport(kIdOnRelease), Qt::LeftButton, Qt::NoModifier, Row(kIdOnRelease, 0));
+    test_.pump.Run();
+    SetIdleHook(nullptr);
+    ASSERT_FALSE(during.isNull());
+    if (const char* path = std::getenv("MOXAN_CHECKLIST_PICTURE")) during.save(path);
+    const qreal scale = during.devicePixelRatio();
+    const auto black = [&](int x, int y) {
+        return during.pixelColor(QPoint(x, y) * scale) == QColor(Qt::black);
+    };
+    const int right = Viewport(kIdOnRelease)->width() - 3;
+    // The bar: three rows centred on the boundary, three pixels inside the edges.
+    for (const int y : {boundary - 1, boundary, boundary + 1}) {
+        EXPECT_TRUE(black(right - 10, y)) << y;
+        EXPECT_FALSE(black(right + 1, y)) << y;
+    }
+    EXPECT_FALSE(black(right - 10, boundary - 2));
+    EXPECT_FALSE(black(right - 10, boundary + 2));
+    // The tick: three pixels wide, half a row and three pixels high.
+    const int tick = rowHeight / 2 + 3;
+    EXPECT_TRUE(black(right - 2, boundary - tick / 2));
+    EXPECT_TRUE(black(right - 2, boundary - tick / 2 + tick - 1));
+    EXPECT_FALSE(black(right - 2, boundary - tick / 2 - 1));
+    EXPECT_FALSE(black(right - 2, boundary - tick / 2 + tick));
+    EXPECT_FALSE(black(right - 4, boundary - tick / 2));
+    // Dropped there, the first item lands behind the second.
+    EXPECT_EQ(ItemList(List(kIdOnRelease)).Text(1), "alpha");
 }
 
 TEST(CheckListSlots, ANinthListStaysAPlainListAfterTheErrorBox) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool registered = [] { return RegisterControlClasses(nullptr); }();
+bool registered = [] { return RegisterControlClasses(); }();
 
 QPoint At(POINT point) {
     return {point.x, point.y};

@@ -1,6 +1,7 @@
 // The bitmap button: its types, its group of radio buttons, its face sets and its reports.
 #include <gmock/gmock.h>
 
+#include "ctlkit/controls/paint3d.h"
 #include "platform/window/resources.h"
 #include "tests/ctlkit_controls/controls_fixture.h"
 
@@ -126,6 +127,12 @@ TEST(IconButton, ChoosesTheSmallFaceWhenTheLargeOneDoesNotFit) {
     }
     WindowDc dc(large);
     EXPECT_EQ(GetPixel(dc, {20, 20}), kBlack);
+}
+
+TEST(IconButton, ItsLabelFontComesFromTheStringTableAndIsAtLeastSixPoints) {
+    EXPECT_EQ(controls::LabelFont().face, "Helv");
+    EXPECT_EQ(controls::LabelFont().height, FontHeightOfPoints(8));
+    EXPECT_EQ(controls::LabelFontOf("Helv", 4).height, FontHeightOfPoints(6));
 }
 
 TEST(IconButton, ABitmapTextWithoutItsSecondSetIsReported) {

@@ -109,6 +109,22 @@ TEST(Slider, AnEmptyOrTooShortRangeGivesNoValuesAndDividesByNothing) {
     EXPECT_EQ(test.pump.Count(test.parent, WM_HSCROLL), 2);  // no value for the inverted range
 }
 
+TEST(Slider, AFramelessSliderThatItsParentPaintsUsesItsWholeWidth) {
+    ControlTest test;
+    // 101 pixels give one pixel per value from x = 0; with the frame the track starts two
+    // pixels in.
+    const HWND bare = test.Create(kSliderClass, "", kSliderOwnerDrawn | kSliderNoFrame,
+                                  RECT::At(10, 10, 101, 25), 3);
+    const HWND framed =
+        test.Create(kSliderClass, "", kSliderOwnerDrawn, RECT::At(10, 40, 101, 25), 4);
+    test.Click(bare, {10, 12});
+    test.Click(framed, {10, 12});
+    const std::vector<MSG> scrolls = test.pump.All(test.parent, WM_HSCROLL);
+    ASSERT_EQ(scrolls.size(), 4u);
+    EXPECT_EQ(LOWORD(scrolls[1].lParam), 10);
+    EXPECT_EQ(LOWORD(scrolls[3].lParam), 8);  // 8 x 100 / 96, rounded
+}
+
 }  // namespace
 
 namespace {

@@ -82,16 +82,31 @@ TEST(IndexSlider, ReleasesOnTheNearestPositionAndClampsWhatIsSet) {
         EXPECT_THAT(test.Commands(7), ElementsAre(Reported(kStepReleased, c.index))) << c.x;
         EXPECT_EQ(Value(slider), c.index);
     }
-    // Dragging the marker reports the interval it lies in.
+    // The marker: a stem six pixels high from y = 2, with a foot one pixel to each side.
     SendMessage(slider, kStepSetValue, 0);
+    {
+        WindowDc dc(slider);
+        EXPECT_EQ(GetPixel(dc, {10, 2}), kBlack);
+        EXPECT_EQ(GetPixel(dc, {10, 7}), kBlack);
+        EXPECT_EQ(GetPixel(dc, {9, 5}), kBlack);
+        EXPECT_EQ(GetPixel(dc, {11, 6}), kBlack);
+        EXPECT_NE(GetPixel(dc, {12, 5}), kBlack);
+        EXPECT_NE(GetPixel(dc, {8, 5}), kBlack);
+        EXPECT_NE(GetPixel(dc, {11, 4}), kBlack);
+    }
+    // Dragging the marker reports the interval it lies in; the last position still lies in the
+    // last interval, and only beyond it does the marker stop at the last index.
     test.Clear();
     test.Press(slider, {10, 5});
     test.Move(slider, {25, 5});
     test.Move(slider, {35, 5});
-    test.Release(slider, {35, 5});
+    test.Move(slider, {50, 5});
+    test.Move(slider, {56, 5});
+    test.Release(slider, {56, 5});
     EXPECT_THAT(test.Commands(7),
                 ElementsAre(Reported(kStepDragging, 0), Reported(kStepDragging, 1),
-                            Reported(kStepReleased, 1)));
+                            Reported(kStepDragging, 1), Reported(kStepDragging, 2),
+                            Reported(kStepReleased, 2)));
     SendMessage(slider, kStepSetValue, 7);
     EXPECT_EQ(Value(slider), 2);
     EXPECT_EQ(test.Create(kIndexSliderClass, "0;0,2,3,10,30,50", 0, RECT::At(10, 30, 60, 12)),
