@@ -54,10 +54,10 @@ uint32_t ListAudioTags(Arguments a) {
     const ItemList combo(GetDlgItem(a.Window(0), a.Word(1)));
     uint16_t* tags = a.Pointer<uint16_t>(2);
     // The caller has room for a tag per codec and a few more.
-    const size_t room = acmMetrics(ACM_METRIC_COUNT_CODECS) + 4;
+    const size_t words = acmMetrics(ACM_METRIC_COUNT_CODECS) + kSpareTagWords;
     size_t count = 1;
     for (const ListedTag& listed : ListCodecTags()) {
-        if (count > room) break;
+        if (count == words) break;
         combo.Add(listed.name);
         tags[count++] = listed.tag;
     }
@@ -101,7 +101,8 @@ uint32_t DrawFrame(Arguments a) {
     if (!dc) return kMsgNoMemory;
     const DibFormat format = DibFormatAt(a.Pointer<BITMAPINFOHEADER>(5));
     std::vector<uint8_t> spare;
-    const DibView bitmap = {format, a.Pieces(12).Gather(format.header.biSizeImage, spare)};
+    const DibView bitmap = {format,
+                            a.Pieces(kDrawPieceSlot).Gather(format.header.biSizeImage, spare)};
     const DibArea destination = {a.Short(1), a.Short(2), a.Short(3), a.Short(4)};
     const DibArea source = {a.Short(6), a.Short(7), a.Short(8), a.Short(9)};
     return DrawDibDraw(hDrawDib, dc, destination, bitmap, source) ? 1 : 0;
