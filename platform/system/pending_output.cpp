@@ -59,6 +59,10 @@ bool RemoveLeftOver(const std::string& path) {
     return removed;
 }
 
+bool IsWorkingFile(const std::string& path) {
+    return lgetxattr(path.c_str(), kWorkingMark, nullptr, 0) >= 0;
+}
+
 }  // namespace
 
 std::string BackupFileName(const std::string& target) {
@@ -67,10 +71,14 @@ std::string BackupFileName(const std::string& target) {
 
 // Always under the working name, so that a job killed on the way leaves no half file under the name
 // of a finished one; and what it leaves makes way for the next run's working file.
-PendingOutput::PendingOutput(std::string target)
-    : target_(std::move(target)), workingPath_(FirstFreeName(target_, [](const std::string& name) {
-          return !PathExists(name) || RemoveLeftOver(name);
-      })) {
+PendingOutput::PendingOutput(std::string target) : target_(std::move(target)) {
+    // An output that a job writes into another one's working file goes straight there.
+    if (IsWorkingFile(target_)) {
+        workingPath_ = target_;
+        return;
+    }
+    workingPath_ = FirstFreeName(
+        target_, [](const std::string& name) { return !PathExists(name) || RemoveLeftOver(name); });
     writer_ = open(workingPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC,
                    kAnyoneReadsAndWrites);
     if (writer_ < 0) return;
