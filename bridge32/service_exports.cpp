@@ -25,10 +25,6 @@ std::array<char, kSize> CallerText(HINSTANCE instance, int id) {
     return text;
 }
 
-uint16_t Zx(int value) {
-    return static_cast<uint16_t>(value);
-}
-
 }  // namespace
 
 int Qv3dRegister(HINSTANCE instance) {
