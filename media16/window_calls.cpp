@@ -25,6 +25,8 @@ namespace {
 constexpr char kChooserTitle[] = "Audio Compression";
 constexpr size_t kModeTextSize = 128;
 constexpr size_t kMostFormatSize = 512;
+// Where the caller's format cannot be read, the chooser starts from this one.
+constexpr WAVEFORMATEX kChooserStartFormat = MakePcmFormat(22050, 16, 1);
 
 HDRAWDIB hDrawDib = nullptr;
 UINT nAcmMsg = 0;
@@ -72,7 +74,7 @@ int FORMATCHOOSESHOWDLG(HWND owner, WAVEFORMATEX* format, uint32_t size) {
         std::min<size_t>({sizeof(WAVEFORMATEX) + format->cbSize, kMostFormatSize, size});
     ACMFORMATCHOOSE choose = {.hwndOwner = owner, .pszTitle = kChooserTitle};
     choose.format = ParseWaveFormat({reinterpret_cast<const uint8_t*>(format), given})
-                        .value_or(WaveFormat{MakePcmFormat(22050, 16, 1)});
+                        .value_or(WaveFormat{kChooserStartFormat});
     choose.pfnHook = [owner](HWND dialog, uint32_t message) {
         if (message != WM_INITDIALOG) return false;
         CenterWindowOver(dialog, owner);
