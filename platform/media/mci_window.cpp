@@ -13,6 +13,7 @@
 #include "platform/media/avi_file.h"
 #include "platform/media/codecs/audio_decoder.h"
 #include "platform/media/mmio.h"
+#include "platform/media/wave_file.h"
 #include "platform/window/drawing.h"
 #include "platform/window/window.h"
 
@@ -24,8 +25,6 @@ constexpr int kTickMilliseconds = 10;
 // The sound is decoded this far ahead of what is heard.
 constexpr double kSoundLead = 0.5;
 constexpr int64_t kSoundPieceBytes = 16384;
-constexpr FOURCC kWaveForm = FourCC("WAVE");
-constexpr FOURCC kFactChunk = FourCC("fact");
 
 using Clock = std::chrono::steady_clock;
 
@@ -172,33 +171,19 @@ std::optional<SoundTrack> OpenWave(const std::string& path) {
     track.file = mmioOpen(path, MMIO_READ);
     if (!track.file) return std::nullopt;
     const auto form = mmioDescend(track.file, nullptr, MMIO_FINDRIFF, kWaveForm);
-    if (!form) return std::nullopt;
-    const auto formatChunk = mmioDescend(track.file, &*form, MMIO_FINDCHUNK, FourCC("fmt "));
-    if (!formatChunk) return std::nullopt;
-    const auto stored = mmioReadChunk(track.file, *formatChunk, sizeof(WaveFormat));
-    const auto format = stored ? ParseWaveFormat(*stored) : std::nullopt;
-    if (!format || format->nBlockAlign == 0 || format->nAvgBytesPerSec == 0) return std::nullopt;
-    mmioAscend(track.file, *formatChunk);
-    const auto data = mmioDescend(track.file, &*form, MMIO_FINDCHUNK, FourCC("data"));
-    if (!data) return std::nullopt;
-    track.format = *format;
-    track.dataOffset = data->dwDataOffset;
-    track.blocks = data->cksize / format->nBlockAlign;
-    track.bytesPerSecond = format->nAvgBytesPerSec;
+    const auto chunks = form ? FindWaveChunks(track.file, *form) : std::nullopt;
+    if (!chunks) return std::nullopt;
+    const WaveFormat& format = chunks->format;
+    if (format.nBlockAlign == 0 || format.nAvgBytesPerSec == 0) return std::nullopt;
+    track.format = format;
+    track.dataOffset = chunks->data.dwDataOffset;
+    track.blocks = chunks->data.cksize / format.nBlockAlign;
+    track.bytesPerSecond = format.nAvgBytesPerSec;
     // Writers often state a rough byte rate for compressed sound; its sample count is exact.
-    if (format->wFormatTag != WAVE_FORMAT_PCM && data->cksize != 0) {
-        mmioSeek(track.file, form->dwDataOffset + static_cast<int64_t>(sizeof(FOURCC)));
-        const auto fact = mmioDescend(track.file, &*form, MMIO_FINDCHUNK, kFactChunk);
-        const auto stated =
-            fact ? mmioReadChunk(track.file, *fact, sizeof(uint32_t)) : std::nullopt;
-        if (stated && stated->size() == sizeof(uint32_t)) {
-            uint32_t frames = 0;
-            std::memcpy(&frames, stated->data(), sizeof frames);
-            if (frames != 0) {
-                track.bytesPerSecond =
-                    static_cast<double>(data->cksize) * format->nSamplesPerSec / frames;
-            }
-        }
+    if (format.wFormatTag != WAVE_FORMAT_PCM && chunks->data.cksize != 0 &&
+        chunks->statedFrames != 0) {
+        track.bytesPerSecond =
+            static_cast<double>(chunks->data.cksize) * format.nSamplesPerSec / chunks->statedFrames;
     }
     return track;
 }
