@@ -1,7 +1,5 @@
-// The playback window: pictures by the clock, and the sound through SDL's queue beside them.
+// The playback window: pictures by the clock, and the sound queued on a device beside them.
 #include "platform/media/mci_window.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +11,7 @@
 #include "platform/media/avi_file.h"
 #include "platform/media/codecs/audio_decoder.h"
 #include "platform/media/mmio.h"
+#include "platform/media/sound_output.h"
 #include "platform/media/wave_file.h"
 #include "platform/window/drawing.h"
 #include "platform/window/window.h"
@@ -27,72 +26,6 @@ constexpr double kSoundLead = 0.5;
 constexpr int64_t kSoundPieceBytes = 16384;
 
 using Clock = std::chrono::steady_clock;
-
-// An SDL device that plays what is queued. Without a device it stays silent, and is no error.
-// A device plays silence until it has sound, so it is opened only with the first sound in hand.
-class SoundOutput {
-  public:
-    SoundOutput() = default;
-    SoundOutput(SoundOutput&& other) noexcept
-        : wanted_(other.wanted_),
-          state_(std::exchange(other.state_, State::kSilent)),
-          device_(std::exchange(other.device_, 0)) {}
-    SoundOutput& operator=(SoundOutput&& other) noexcept {
-        if (this != &other) {
-            Close();
-            wanted_ = other.wanted_;
-            state_ = std::exchange(other.state_, State::kSilent);
-            device_ = std::exchange(other.device_, 0);
-        }
-        return *this;
-    }
-    ~SoundOutput() { Close(); }
-
-    void Open(int rate, int channels) {
-        Close();
-        if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        wanted_ = {};
-        wanted_.freq = rate;
-        wanted_.format = AUDIO_S16SYS;
-        wanted_.channels = static_cast<Uint8>(channels);
-        wanted_.samples = 1024;
-        state_ = State::kWaiting;
-    }
-
-    void Close() {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
-        device_ = 0;
-        state_ = State::kSilent;
-    }
-
-    void Queue(std::span<const int16_t> samples) {
-        if (state_ == State::kWaiting) {
-            SDL_AudioSpec got{};
-            device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted_, &got, 0);
-            state_ = device_ == 0 ? State::kSilent : State::kPlaying;
-            if (device_ == 0) return;
-            SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
-            SDL_PauseAudioDevice(device_, 0);
-        } else if (state_ == State::kPlaying) {
-            SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
-        }
-    }
-
-    bool IsSilent() const { return state_ == State::kSilent; }
-
-    double QueuedSeconds() const {
-        if (device_ == 0) return 0;
-        const int bytesPerSecond = wanted_.freq * wanted_.channels * 2;
-        return static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond;
-    }
-
-  private:
-    enum class State { kSilent, kWaiting, kPlaying };
-
-    SDL_AudioSpec wanted_{};
-    State state_ = State::kSilent;
-    SDL_AudioDeviceID device_ = 0;
-};
 
 // The coded sound of a file from any block on.
 struct SoundTrack {
