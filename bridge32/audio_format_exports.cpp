@@ -69,8 +69,7 @@ int myGetAcmFormat1(HINSTANCE instance, HWND dialog, int comboId, uint16_t** tag
     std::fill_n(array, words, uint16_t{0});
     combo.Add(LoadString(instance, kStringPcm));
     array[0] = WAVE_FORMAT_PCM;
-    Forward<uint32_t>(kListAudioTags, dialog, static_cast<uint16_t>(comboId),
-                      static_cast<const void*>(array));
+    Forward<uint32_t>(kListAudioTags, dialog, Zx(comboId), static_cast<const void*>(array));
     *count = static_cast<uint16_t>(words);
     *tags = array;
     return 1;

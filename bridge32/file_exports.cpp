@@ -93,8 +93,8 @@ ResultCode myGetCodecName(uint16_t formatTag, char* name) {
 
 ResultCode myWAVOutputBegin(const char* fileName, WAVEFORMATEX* target, uint32_t sourceRate,
                             int sourceBits, int sourceChannels) {
-    return Forward(kWavOutputBegin, fileName, target, sourceRate, static_cast<uint16_t>(sourceBits),
-                   static_cast<uint16_t>(sourceChannels));
+    return Forward(kWavOutputBegin, fileName, target, sourceRate, Zx(sourceBits),
+                   Zx(sourceChannels));
 }
 
 ResultCode myWAVOutput(const int16_t* samples, uint32_t count) {

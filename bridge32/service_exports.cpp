@@ -25,10 +25,6 @@ std::array<char, kSize> CallerText(HINSTANCE instance, int id) {
     return text;
 }
 
-uint16_t Zx(int value) {
-    return static_cast<uint16_t>(value);
-}
-
 }  // namespace
 
 int Qv3dRegister(HINSTANCE instance) {
@@ -200,5 +196,6 @@ uint32_t myDrawDibDraw(HDC dc, int x, int y, int width, int height, const BITMAP
     const size_t pieces = PieceCount(header->biSizeImage);
     if (pieces > kMostFramePieces) return kMsgNoMemory;
     return Forward<uint32_t>(kDrawDibDraw, dc, x, y, width, height, header, sourceX, sourceY,
-                             sourceWidth, sourceHeight, flags, pieces, Pieces{pixels, pieces});
+                             sourceWidth, sourceHeight, flags, pieces, SkipTo{kDrawPieceSlot},
+                             Pieces{pixels, pieces});
 }

@@ -15,6 +15,11 @@ using ThunkTranslationList = std::vector<ThunkSlot*>;
 // The largest frame that is read or drawn.
 constexpr size_t kMostFramePieces = 99;
 
+// A value that crosses as its low 16 bits, zero-extended.
+constexpr uint16_t Zx(int value) {
+    return static_cast<uint16_t>(value);
+}
+
 // An argument that fills a slot for each piece of a buffer.
 struct Pieces {
     const uint8_t* buffer;

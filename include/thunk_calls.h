@@ -97,6 +97,8 @@ constexpr size_t PieceCount(size_t bytes) {
 
 // The pieces of a saved frame begin here, after unused slots.
 constexpr size_t kSaveFramePieceSlot = 10;
+// Those of a drawn frame, after its twelve arguments.
+constexpr size_t kDrawPieceSlot = 12;
 
 // The array of audio format tags has a word for each codec, and these.
 constexpr size_t kSpareTagWords = 5;

@@ -1,20 +1,14 @@
 // The calls that need neither an open AVI file nor a window.
-#include <cstring>
-
-#include "include/file_pick.h"
 #include "include/media_records.h"
 #include "include/result_code.h"
 #include "media16/caudio/format_caps.h"
 #include "media16/dispatch.h"
+#include "media16/misc/browse.h"
 #include "media16/misc/status_panels.h"
 #include "media16/misc/utilities.h"
 #include "media16/vio1/convert_to_pcm.h"
 #include "media16/vio3/codec_lists.h"
 #include "platform/media/acm.h"
-#include "platform/media/avi_file.h"
-#include "platform/system/global_memory.h"
-#include "platform/system/module.h"
-#include "platform/system/text.h"
 
 using enum ThunkFunctionId;
 
@@ -24,30 +18,6 @@ uint32_t SendWindowHandles(Arguments a) {
     if (IsVideoForWindowsTooOld()) return kMsgOldVideoForWindows;
     KeepStatusPanels({a.Window(0), a.Window(1), a.Window(2), a.Window(3)});
     return 1;
-}
-
-// The browse dialog's library is loaded only while it runs.
-ResultCode BROWSEWINDOW(HINSTANCE instance, HWND owner, const char* filter, char* result) {
-    *result = '\0';
-    const HINSTANCE library = LoadLibrary(kFilePickLibrary);
-    if (!library) return kMsgCannotLoadLibrary;
-    const auto findFile =
-        reinterpret_cast<decltype(&QBFINDFILE)>(GetProcAddress(library, kFindFileEntry));
-    if (!findFile) {
-        FreeLibrary(library);
-        return kMsgCannotLoadLibrary;
-    }
-    HGLOBAL chosen = nullptr;
-    const int answer = findFile(instance, owner, filter, 0, &chosen, false, false);
-    ResultCode code = kStopped;
-    if (answer == kBrowseChosen) {
-        if (const auto* path = static_cast<const char*>(GlobalLock(chosen))) {
-            if (CopyToField({result, kBrowseResultSize}, path)) code = kOk;
-        }
-    }
-    if (chosen) GlobalFree(chosen);
-    FreeLibrary(library);
-    return code;
 }
 
 uint32_t GetCodecDefaults(Arguments a) {

@@ -25,6 +25,8 @@ namespace {
 constexpr char kChooserTitle[] = "Audio Compression";
 constexpr size_t kModeTextSize = 128;
 constexpr size_t kMostFormatSize = 512;
+// Where the caller's format cannot be read, the chooser starts from this one.
+constexpr WAVEFORMATEX kChooserStartFormat = MakePcmFormat(22050, 16, 1);
 
 HDRAWDIB hDrawDib = nullptr;
 UINT nAcmMsg = 0;
@@ -54,10 +56,10 @@ uint32_t ListAudioTags(Arguments a) {
     const ItemList combo(GetDlgItem(a.Window(0), a.Word(1)));
     uint16_t* tags = a.Pointer<uint16_t>(2);
     // The caller has room for a tag per codec and a few more.
-    const size_t room = acmMetrics(ACM_METRIC_COUNT_CODECS) + 4;
+    const size_t words = acmMetrics(ACM_METRIC_COUNT_CODECS) + kSpareTagWords;
     size_t count = 1;
     for (const ListedTag& listed : ListCodecTags()) {
-        if (count > room) break;
+        if (count == words) break;
         combo.Add(listed.name);
         tags[count++] = listed.tag;
     }
@@ -72,7 +74,7 @@ int FORMATCHOOSESHOWDLG(HWND owner, WAVEFORMATEX* format, uint32_t size) {
         std::min<size_t>({sizeof(WAVEFORMATEX) + format->cbSize, kMostFormatSize, size});
     ACMFORMATCHOOSE choose = {.hwndOwner = owner, .pszTitle = kChooserTitle};
     choose.format = ParseWaveFormat({reinterpret_cast<const uint8_t*>(format), given})
-                        .value_or(WaveFormat{MakePcmFormat(22050, 16, 1)});
+                        .value_or(WaveFormat{kChooserStartFormat});
     choose.pfnHook = [owner](HWND dialog, uint32_t message) {
         if (message != WM_INITDIALOG) return false;
         CenterWindowOver(dialog, owner);
@@ -101,7 +103,8 @@ uint32_t DrawFrame(Arguments a) {
     if (!dc) return kMsgNoMemory;
     const DibFormat format = DibFormatAt(a.Pointer<BITMAPINFOHEADER>(5));
     std::vector<uint8_t> spare;
-    const DibView bitmap = {format, a.Pieces(12).Gather(format.header.biSizeImage, spare)};
+    const DibView bitmap = {format,
+                            a.Pieces(kDrawPieceSlot).Gather(format.header.biSizeImage, spare)};
     const DibArea destination = {a.Short(1), a.Short(2), a.Short(3), a.Short(4)};
     const DibArea source = {a.Short(6), a.Short(7), a.Short(8), a.Short(9)};
     return DrawDibDraw(hDrawDib, dc, destination, bitmap, source) ? 1 : 0;

@@ -1,5 +1,13 @@
 #include "media16/vio1/avi_index.h"
 
+#include <vector>
+
+#include "platform/media/avi_format.h"
+#include "platform/media/mmio.h"
+
+namespace {
+
+// Looks from the current position on. Empty when there is none, or it cannot be read.
 std::vector<AVIINDEXENTRY> ReadAviIndex(const HMMIO& file, const MMCKINFO& form) {
     const auto chunk = mmioDescend(file, &form, MMIO_FINDCHUNK, kIndexChunk);
     if (!chunk) return {};
@@ -9,6 +17,8 @@ std::vector<AVIINDEXENTRY> ReadAviIndex(const HMMIO& file, const MMCKINFO& form)
     if (entries.empty() || !mmioReadAll(file, bytes)) return {};
     return entries;
 }
+
+}  // namespace
 
 std::optional<AviDataSizes> AVIGETAVSIZE(const std::string& path) {
     const HMMIO file = mmioOpen(path, MMIO_READ);

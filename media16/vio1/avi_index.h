@@ -1,16 +1,10 @@
-// Reading the "idx1" chunk of an AVI file without the AVI file library.
+// The sizes of an AVI file's video and sound from its "idx1" chunk, read without the AVI file
+// library.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include "platform/media/avi_format.h"
-#include "platform/media/mmio.h"
-
-// Looks from the current position on. Empty when there is none, or it cannot be read.
-std::vector<AVIINDEXENTRY> ReadAviIndex(const HMMIO& file, const MMCKINFO& form);
 
 struct AviDataSizes {
     uint64_t video = 0;

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint32_t kMicroseconds = 1'000'000;
+constexpr uint64_t kMicrosecondsPerMillisecond = 1000;
 
 // 0 for a time base that makes no sense.
 uint32_t FramePeriod(uint64_t scale, uint64_t rate) {
@@ -47,8 +48,12 @@ bool PlanTiming(const MpegToAviOptions& given, const AviSaveSource& source,
     options.period = FramePeriod(scale, rate);
     if (options.sourcePeriod == 0 || options.period == 0) return false;
     options.fps = std::max(rate / scale, 1u);
-    const uint64_t milliseconds = (uint64_t{options.sourcePeriod} * source.frames + 500) / 1000;
-    const uint64_t frames = (options.period / 2 + milliseconds * 1000) / options.period;
+    // The length is taken in whole milliseconds, then in frames of the target.
+    const uint64_t milliseconds =
+        (uint64_t{options.sourcePeriod} * source.frames + kMicrosecondsPerMillisecond / 2) /
+        kMicrosecondsPerMillisecond;
+    const uint64_t frames =
+        (options.period / 2 + milliseconds * kMicrosecondsPerMillisecond) / options.period;
     options.totalFrames = std::max(Saturate<int32_t>(frames), 1);
     return true;
 }
@@ -57,6 +62,7 @@ void PlanLayout(const MpegToAviOptions& given, bool hasAudio, AviSaveOptions& op
     options.interleave = hasAudio && given.interleave;
     options.packEvery = options.interleave ? std::max(given.packEvery, 1) : 1;
     if (options.interleave) {
+        // The sound leads the pictures by three quarters of a second.
         options.initialFrames =
             std::min(std::max(3 * options.fps / 4, 1u), options.totalFrames - 1);
     }

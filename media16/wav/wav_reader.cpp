@@ -3,8 +3,8 @@
 #include "media16/caudio/audio_encoder.h"
 #include "media16/caudio/mpeg_rates.h"
 #include "media16/misc/saturate.h"
-#include "media16/wav/wav_format.h"
 #include "platform/media/mmio.h"
+#include "platform/media/wave_file.h"
 #include "platform/system/file.h"
 
 namespace wav {
@@ -13,12 +13,6 @@ namespace {
 constexpr size_t kReadSize = 65536;
 // There is one reader, so its handles only tell that something is open.
 constexpr uint16_t kOpenHandle = 1;
-
-struct WaveChunks {
-    WaveFormat format;
-    uint32_t statedFrames = 0;  // by the "fact" chunk
-    uint32_t dataBytes = 0;
-};
 
 struct Reader {
     HMMIO file;
@@ -31,31 +25,10 @@ struct Reader {
 
 std::optional<Reader> reader;
 
-// Leaves the file at the first sample.
-std::optional<WaveChunks> FindChunks(const HMMIO& file, const MMCKINFO& form) {
-    const auto formatChunk = mmioDescend(file, &form, MMIO_FINDCHUNK, kWaveFormatChunk);
-    if (!formatChunk) return std::nullopt;
-    const auto stored = mmioReadChunk(file, *formatChunk, sizeof(WaveFormat));
-    const auto format = stored ? ParseWaveFormat(*stored) : std::nullopt;
-    if (!format || format->nChannels == 0) return std::nullopt;
-    WaveChunks chunks = {*format};
-
-    mmioAscend(file, *formatChunk);
-    if (const auto fact = mmioDescend(file, &form, MMIO_FINDCHUNK, kWaveFactChunk)) {
-        if (fact->cksize < sizeof chunks.statedFrames) return std::nullopt;
-        if (!mmioReadAll(file, WritableBytesOf(chunks.statedFrames))) return std::nullopt;
-    }
-    mmioAscend(file, *formatChunk);
-    const auto data = mmioDescend(file, &form, MMIO_FINDCHUNK, kWaveDataChunk);
-    if (!data) return std::nullopt;
-    chunks.dataBytes = data->cksize;
-    return chunks;
-}
-
 uint32_t CountSampleFrames(const WaveChunks& chunks) {
     constexpr uint64_t kMostFramesPerByte = 64;  // more than any codec packs
     const WaveFormat& format = chunks.format;
-    const uint64_t bytes = chunks.dataBytes;
+    const uint64_t bytes = chunks.data.cksize;
     // The size of PCM tells its length exactly, while its "fact" is often stale.
     const bool isPcm = format.wFormatTag == WAVE_FORMAT_PCM;
     if (!isPcm && chunks.statedFrames != 0) {
@@ -84,7 +57,7 @@ WaveReadInfo Describe(const WaveChunks& chunks, const WaveFormat& delivered) {
     return {
         .deliveredFormat = delivered,
         .fileFormat = chunks.format,
-        .dataBytes = chunks.dataBytes,
+        .dataBytes = chunks.data.cksize,
         .sampleFrames = frames,
         .samplesToDeliver = Saturate<uint32_t>(factor * delivered.nChannels * frames),
         .fileHandle = kOpenHandle,
@@ -109,7 +82,7 @@ ResultCode OpenWaveFile(const std::string& path, WaveReadInfo& info) {
     if (!file) return kMsgCannotOpen;
     const auto form = mmioDescend(file, nullptr, MMIO_FINDRIFF, kWaveForm);
     if (!form) return kMsgNotWav;
-    const auto chunks = FindChunks(file, *form);
+    const auto chunks = FindWaveChunks(file, *form);
     if (!chunks) return kMsgWavCorrupted;
 
     const WaveFormat& format = chunks->format;
@@ -120,7 +93,7 @@ ResultCode OpenWaveFile(const std::string& path, WaveReadInfo& info) {
     if (!decoder) return kMsgNoCompressionScheme;
 
     reader = Reader{file, std::move(*decoder), isPcm ? kMsgWavCorrupted : kMsgNoCompressionScheme,
-                    chunks->dataBytes};
+                    chunks->data.cksize};
     info = Describe(*chunks, *delivered);
     return kOk;
 }

@@ -71,15 +71,6 @@ std::vector<uint8_t> ICGetState(const HIC& compressor) {
     return {bytes.begin(), bytes.end()};
 }
 
-bool ICSetState(const HIC& compressor, std::span<const uint8_t> state) {
-    CompressorSettings settings;
-    if (!compressor->driver->hasSettings || state.size() != sizeof settings) return false;
-    std::ranges::copy(state, WritableBytesOf(settings).begin());
-    if (settings.colorDetail > ColorDetail::k422) return false;
-    compressor->settings = settings;
-    return true;
-}
-
 std::optional<DibFormat> ICCompressGetFormat(const HIC& compressor, const DibFormat& input) {
     if (!Takes(*compressor->driver, input.header)) return std::nullopt;
     DibFormat output = input;

@@ -52,7 +52,6 @@ void ICAbout(const HIC& compressor, HWND owner);
 
 // The settings as the bytes of a "strd" chunk; empty for a driver that has none.
 std::vector<uint8_t> ICGetState(const HIC& compressor);
-bool ICSetState(const HIC& compressor, std::span<const uint8_t> state);
 
 // The stream format for uncompressed bottom-up frames of this format, with their colour table.
 // Nothing when the driver does not take them.

@@ -1,7 +1,5 @@
-// The playback window: pictures by the clock, and the sound through SDL's queue beside them.
+// The playback window: pictures by the clock, and the sound queued on a device beside them.
 #include "platform/media/mci_window.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +11,8 @@
 #include "platform/media/avi_file.h"
 #include "platform/media/codecs/audio_decoder.h"
 #include "platform/media/mmio.h"
+#include "platform/media/sound_output.h"
+#include "platform/media/wave_file.h"
 #include "platform/window/drawing.h"
 #include "platform/window/window.h"
 
@@ -24,76 +24,8 @@ constexpr int kTickMilliseconds = 10;
 // The sound is decoded this far ahead of what is heard.
 constexpr double kSoundLead = 0.5;
 constexpr int64_t kSoundPieceBytes = 16384;
-constexpr FOURCC kWaveForm = FourCC("WAVE");
-constexpr FOURCC kFactChunk = FourCC("fact");
 
 using Clock = std::chrono::steady_clock;
-
-// An SDL device that plays what is queued. Without a device it stays silent, and is no error.
-// A device plays silence until it has sound, so it is opened only with the first sound in hand.
-class SoundOutput {
-  public:
-    SoundOutput() = default;
-    SoundOutput(SoundOutput&& other) noexcept
-        : wanted_(other.wanted_),
-          state_(std::exchange(other.state_, State::kSilent)),
-          device_(std::exchange(other.device_, 0)) {}
-    SoundOutput& operator=(SoundOutput&& other) noexcept {
-        if (this != &other) {
-            Close();
-            wanted_ = other.wanted_;
-            state_ = std::exchange(other.state_, State::kSilent);
-            device_ = std::exchange(other.device_, 0);
-        }
-        return *this;
-    }
-    ~SoundOutput() { Close(); }
-
-    void Open(int rate, int channels) {
-        Close();
-        if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        wanted_ = {};
-        wanted_.freq = rate;
-        wanted_.format = AUDIO_S16SYS;
-        wanted_.channels = static_cast<Uint8>(channels);
-        wanted_.samples = 1024;
-        state_ = State::kWaiting;
-    }
-
-    void Close() {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
-        device_ = 0;
-        state_ = State::kSilent;
-    }
-
-    void Queue(std::span<const int16_t> samples) {
-        if (state_ == State::kWaiting) {
-            SDL_AudioSpec got{};
-            device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted_, &got, 0);
-            state_ = device_ == 0 ? State::kSilent : State::kPlaying;
-            if (device_ == 0) return;
-            SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
-            SDL_PauseAudioDevice(device_, 0);
-        } else if (state_ == State::kPlaying) {
-            SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
-        }
-    }
-
-    bool IsSilent() const { return state_ == State::kSilent; }
-
-    double QueuedSeconds() const {
-        if (device_ == 0) return 0;
-        const int bytesPerSecond = wanted_.freq * wanted_.channels * 2;
-        return static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond;
-    }
-
-  private:
-    enum class State { kSilent, kWaiting, kPlaying };
-
-    SDL_AudioSpec wanted_{};
-    State state_ = State::kSilent;
-    SDL_AudioDeviceID device_ = 0;
-};
 
 // The coded sound of a file from any block on.
 struct SoundTrack {
@@ -172,33 +104,19 @@ std::optional<SoundTrack> OpenWave(const std::string& path) {
     track.file = mmioOpen(path, MMIO_READ);
     if (!track.file) return std::nullopt;
     const auto form = mmioDescend(track.file, nullptr, MMIO_FINDRIFF, kWaveForm);
-    if (!form) return std::nullopt;
-    const auto formatChunk = mmioDescend(track.file, &*form, MMIO_FINDCHUNK, FourCC("fmt "));
-    if (!formatChunk) return std::nullopt;
-    const auto stored = mmioReadChunk(track.file, *formatChunk, sizeof(WaveFormat));
-    const auto format = stored ? ParseWaveFormat(*stored) : std::nullopt;
-    if (!format || format->nBlockAlign == 0 || format->nAvgBytesPerSec == 0) return std::nullopt;
-    mmioAscend(track.file, *formatChunk);
-    const auto data = mmioDescend(track.file, &*form, MMIO_FINDCHUNK, FourCC("data"));
-    if (!data) return std::nullopt;
-    track.format = *format;
-    track.dataOffset = data->dwDataOffset;
-    track.blocks = data->cksize / format->nBlockAlign;
-    track.bytesPerSecond = format->nAvgBytesPerSec;
+    const auto chunks = form ? FindWaveChunks(track.file, *form) : std::nullopt;
+    if (!chunks) return std::nullopt;
+    const WaveFormat& format = chunks->format;
+    if (format.nBlockAlign == 0 || format.nAvgBytesPerSec == 0) return std::nullopt;
+    track.format = format;
+    track.dataOffset = chunks->data.dwDataOffset;
+    track.blocks = chunks->data.cksize / format.nBlockAlign;
+    track.bytesPerSecond = format.nAvgBytesPerSec;
     // Writers often state a rough byte rate for compressed sound; its sample count is exact.
-    if (format->wFormatTag != WAVE_FORMAT_PCM && data->cksize != 0) {
-        mmioSeek(track.file, form->dwDataOffset + static_cast<int64_t>(sizeof(FOURCC)));
-        const auto fact = mmioDescend(track.file, &*form, MMIO_FINDCHUNK, kFactChunk);
-        const auto stated =
-            fact ? mmioReadChunk(track.file, *fact, sizeof(uint32_t)) : std::nullopt;
-        if (stated && stated->size() == sizeof(uint32_t)) {
-            uint32_t frames = 0;
-            std::memcpy(&frames, stated->data(), sizeof frames);
-            if (frames != 0) {
-                track.bytesPerSecond =
-                    static_cast<double>(data->cksize) * format->nSamplesPerSec / frames;
-            }
-        }
+    if (format.wFormatTag != WAVE_FORMAT_PCM && chunks->data.cksize != 0 &&
+        chunks->statedFrames != 0) {
+        track.bytesPerSecond =
+            static_cast<double>(chunks->data.cksize) * format.nSamplesPerSec / chunks->statedFrames;
     }
     return track;
 }

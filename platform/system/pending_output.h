@@ -9,7 +9,9 @@
 std::string BackupFileName(const std::string& target);
 
 // An output in the making, written under the backup name until it is complete. Unless it is
-// committed, what was written is deleted and the target stays as it was.
+// committed, what was written is deleted and the target stays as it was. The working file exists
+// from the start, marked as such while it lives, so that one which a killed job left behind is
+// cleared away by the next output of the same name.
 class PendingOutput {
   public:
     explicit PendingOutput(std::string target);
@@ -26,6 +28,7 @@ class PendingOutput {
     std::string target_;
     std::string workingPath_;
     bool committed_ = false;
+    int writer_ = -1;  // holds the working file's lock
 };
 
 // Afterwards the path holds all of the content, or what it held before.

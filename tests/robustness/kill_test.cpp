@@ -1,14 +1,18 @@
 // A conversion killed in the middle of its job, as a whole process: the earlier output of the
-// same name stays byte for byte, and the next run replaces it.
+// same name stays byte for byte, and the next run replaces it and clears away what the killed
+// ones left.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "platform/system/file.h"
+#include "platform/system/pending_output.h"
 #include "tests/support/command.h"
 #include "tests/support/temp_dir.h"
 
@@ -92,6 +96,15 @@ bool RunAndKill(std::vector<std::string> arguments, const TempDir& dir, const Ki
            WTERMSIG(status) == SIGKILL;
 }
 
+// Whether the file system keeps the attribute that marks a working file.
+bool KeepsAttributes(const TempDir& dir) {
+    const std::string probe = dir / "probe";
+    WriteBytes(probe, {});
+    const bool keeps = setxattr(probe.c_str(), "user.probe", "", 0, 0) == 0;
+    DeleteFile(probe);
+    return keeps;
+}
+
 class Killed : public testing::TestWithParam<KilledJob> {};
 
 TEST_P(Killed, ConversionLeavesTheEarlierOutputOrNone) {
@@ -113,10 +126,30 @@ TEST_P(Killed, ConversionLeavesTheEarlierOutputOrNone) {
     ASSERT_TRUE(RunAndKill(arguments, dir, job)) << "the job ended before it was killed";
     EXPECT_TRUE(ReadBytes(output) == earlier);
 
-    // What the killed jobs left does not stand in the next one's way.
+    // What the killed jobs left does not stand in the next one's way, and goes with it.
     const CommandResult again = RunCommand(arguments);
     ASSERT_EQ(again.status, 0) << again.errors;
     EXPECT_GT(ReadBytes(output).size(), earlier.size());
+    if (KeepsAttributes(dir)) {
+        std::vector<std::string> names = {job.source, job.output};
+        std::ranges::sort(names);
+        EXPECT_EQ(dir.Names(), names);
+    }
+}
+
+TEST(WorkingFile, OfALiveOutputOrOfSomeoneElseIsNeverTaken) {
+    const TempDir dir;
+    const std::string target = dir / "clip.avi";
+    WriteBytes(dir / "clip.@#$", Bytes{'m', 'i', 'n', 'e'});
+    {
+        const PendingOutput first(target);
+        const PendingOutput second(target);
+        EXPECT_EQ(first.WorkingPath(), dir / "clip.@$$");
+        EXPECT_EQ(second.WorkingPath(), dir / "clip.@%$");
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"clip.@#$", "clip.@$$", "clip.@%$"}));
+    }
+    EXPECT_TRUE(ReadBytes(dir / "clip.@#$") == (Bytes{'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"clip.@#$"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, Killed, testing::ValuesIn(kJobs),

@@ -1,7 +1,7 @@
 // Every write of a small job made to fail in turn, by a file size limit stepped through the job's
-// write boundaries: each conversion as the batch runs it, and the saving of a list file. Each
-// time the user is told, an earlier output of the same name stays byte for byte, and no working
-// or temporary file is left behind.
+// write boundaries: each conversion as the batch runs it, the saving of a list file, and the
+// media library's two copies of an AVI file. Each time the user is told, an earlier output of the
+// same name stays byte for byte, and no working or temporary file is left behind.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -18,6 +18,7 @@
 #include "app/converters.h"
 #include "app/list_file.h"
 #include "app/source_probe.h"
+#include "bridge32/clipio32.h"
 #include "mpeg/audio/audio_jobs.h"
 #include "mpeg/videodec/frame_count.h"
 #include "mpeg/videodec/mpeg_to_avi.h"
@@ -259,5 +260,75 @@ TEST(ListFileWriteFailure, AtAnyByteKeepsTheEarlierListAndLeavesNothingElse) {
     ASSERT_EQ(LoadListFile(loaded, path), kMsgListCorrupted);
     EXPECT_EQ(loaded.list.size(), 0u);
 }
+
+// A copy of an AVI file that the media library writes through its AVI file library.
+struct AviCopy {
+    const char* name;
+    ResultCode (*run)(const std::string& source, const std::string& output);
+};
+
+const AviCopy kAviCopies[] = {
+    {"ChopFile",
+     [](const std::string& source, const std::string& output) {
+         return CLIPIOChopFile(source.c_str(), output.c_str(), 5, 44, nullptr);
+     }},
+    // Into the sound format of the file described last.
+    {"ConvertToNonPcm",
+     [](const std::string& source, const std::string& output) {
+         return ConvertToNonPCM(source.c_str(), output.c_str());
+     }},
+};
+
+class AviCopyWriteFailure : public testing::TestWithParam<AviCopy> {};
+
+TEST_P(AviCopyWriteFailure, OfAnyWriteIsReportedAndLeavesTheEarlierFileOrNone) {
+    const AviCopy& copy = GetParam();
+    const TempDir dir;
+    const std::string source = dir / "source.avi";
+    const std::string adpcm = dir / "adpcm.avi";
+    const std::string output = dir / "copy.avi";
+    constexpr char kClip[] =
+        "-f lavfi -i testsrc=size=160x120:rate=25:duration=2 -f lavfi -i sine=frequency=440 "
+        "-shortest -ar 22050 -ac 1 -c:v rawvideo -pix_fmt bgr24 -c:a ";
+    Ffmpeg(std::string(kClip) + "pcm_s16le " + source);
+    Ffmpeg(std::string(kClip) + "adpcm_ima_wav " + adpcm);
+    AviFileInfo info{};
+    ASSERT_EQ(RAVIGetInfo(adpcm.c_str(), &info), kOk);
+
+    ASSERT_EQ(copy.run(source, output), kOk);
+    const Bytes complete = ReadBytes(output);
+    // Each step falls within one write of the file's buffer, so every write fails in turn.
+    constexpr int64_t kStep = 16 << 10;
+    const auto size = static_cast<int64_t>(complete.size());
+    ASSERT_GT(size, 8 * kStep);
+
+    const Bytes earlier = BytesOf("an earlier output, kept\n");
+    for (const bool hasEarlier : {true, false}) {
+        const Lines names = hasEarlier ? Lines{"adpcm.avi", "copy.avi", "source.avi"}
+                                       : Lines{"adpcm.avi", "source.avi"};
+        for (int64_t limit = 0; limit < size; limit += kStep) {
+            if (hasEarlier) {
+                WriteBytes(output, earlier);
+            } else {
+                DeleteFile(output);
+            }
+            ResultCode result = kOk;
+            {
+                const FileSizeLimit fileSizeLimit(limit);
+                result = copy.run(source, output);
+            }
+            EXPECT_TRUE(IsFailure(result)) << limit << ": " << result;
+            EXPECT_EQ(dir.Names(), names) << limit;
+            if (hasEarlier) {
+                EXPECT_TRUE(ReadBytes(output) == earlier) << limit;
+            }
+        }
+    }
+    ASSERT_EQ(copy.run(source, output), kOk);
+    EXPECT_TRUE(ReadBytes(output) == complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, AviCopyWriteFailure, testing::ValuesIn(kAviCopies),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
