@@ -102,6 +102,31 @@ void Fdct(int16_t* block) {
 
 }  // namespace
 
+const std::vector<Offset>& SearchSpiral(int range) {
+    // Built once for each range in use.
+    static std::vector<std::vector<Offset>> spirals;
+    if (spirals.size() <= static_cast<size_t>(range)) spirals.resize(range + 1);
+    std::vector<Offset>& spiral = spirals[range];
+    if (!spiral.empty() || range == 0) return spiral;
+    for (int l = 1; l <= range; ++l) {
+        int dx = -l;
+        int dy = -l;
+        for (int step = 0; step < 8 * l; ++step) {
+            spiral.push_back({dx, dy});
+            if (step < 2 * l) {
+                ++dx;
+            } else if (step < 4 * l) {
+                ++dy;
+            } else if (step < 6 * l) {
+                --dx;
+            } else {
+                --dy;
+            }
+        }
+    }
+    return spiral;
+}
+
 const DctBasis& Basis() {
     static const DctBasis basis = [] {
         DctBasis b{};

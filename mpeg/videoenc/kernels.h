@@ -2,7 +2,10 @@
 // the plain and the vector form by processor. Both forms give the same results, bit for bit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace videoenc {
 
@@ -18,6 +21,20 @@ struct Offset {
     int dx;
     int dy;
 };
+// The place of the offset (dx, dy) in the search spiral: the centre (-1) before ring after ring,
+// each walked from its top-left corner right, down, left and up.
+inline int SpiralRank(int dx, int dy) {
+    const int l = std::max(std::abs(dx), std::abs(dy));
+    if (l == 0) return -1;
+    const int before = 4 * l * (l - 1);
+    if (dy == -l && dx < l) return before + dx + l;
+    if (dx == l && dy < l) return before + 3 * l + dy;
+    if (dy == l && dx > -l) return before + 5 * l - dx;
+    return before + 7 * l - dy;
+}
+// The steps of the spiral out to `range`, in the order of their rank.
+const std::vector<Offset>& SearchSpiral(int range);
+
 struct SearchWindow {
     int left;
     int right;
@@ -44,6 +61,8 @@ struct Kernels {
     void (*idct)(int16_t* block);
     // The whole-sample search: the centre (x, y) of `reference` (a plane, `stride` wide), then
     // each step of the spiral that lies in the window; a step wins only by a smaller distance.
+    // The window must lie within the spiral's steps; the reference must be readable for 8 samples
+    // beyond the last block of each window row.
     WholeBest (*spiralSearch)(const uint8_t* reference, const uint8_t* cur, int stride, int x,
                               int y, SearchWindow window, const Offset* spiral, int steps);
     // A 24-bit BGR row into Y, Cb and Cr at full resolution.

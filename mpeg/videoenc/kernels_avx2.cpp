@@ -1,6 +1,8 @@
 // The AVX2 forms of the kernels: a row of 16 samples at a time, and four doubles of a DCT row.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "mpeg/video_tables/video_tables.h"
@@ -61,33 +63,109 @@ AVX2 int SadWhole(const uint8_t* ref, const uint8_t* cur, int stride, int limit)
     return HorizontalSum(half);
 }
 
-// The block stays in registers while the reference moves under it.
+// The distances of rows [from, to) of the block to the eight positions from `ref` to ref + 7,
+// added to `sums`: each lane of the low half holds columns 0 to 3 and 8 to 11 of a position, the
+// high half columns 4 to 7 and 12 to 15. A row of a lane is at most 2 x 4 x 255, so 16 bits hold
+// the 16 rows.
+AVX2 __m256i AddEightDistances(__m256i sums, const uint8_t* ref, const __m256i block[kSize],
+                               int stride, int from, int to) {
+    // Low half: reference from +0 against columns 0 to 3; high half: from +4 against 4 to 7.
+    constexpr int kFirstQuads = 0b101000;
+    // The same eight bytes further on: columns 8 to 11, and 12 to 15.
+    constexpr int kLastQuads = 0b111010;
+    for (int row = from; row < to; ++row) {
+        const uint8_t* p = ref + row * stride;
+        const __m256i near = _mm256_broadcastsi128_si256(Load16(p));
+        const __m256i far = _mm256_broadcastsi128_si256(Load16(p + 8));
+        sums = _mm256_add_epi16(sums, _mm256_mpsadbw_epu8(near, block[row], kFirstQuads));
+        sums = _mm256_add_epi16(sums, _mm256_mpsadbw_epu8(far, block[row], kLastQuads));
+    }
+    return sums;
+}
+
+// The eight distances, with `beyond` (all ones in lanes outside the window) above every distance.
+AVX2 __m128i EightDistances(__m256i sums, __m128i beyond) {
+    return _mm_or_si128(
+        _mm_add_epi16(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)), beyond);
+}
+
+AVX2 int Least(__m128i distances) {
+    return _mm_extract_epi16(_mm_minpos_epu16(distances), 0);
+}
+
+// The widest search that the vector form takes; wider ones go to the plain form.
+constexpr int kMostRange = 11;
+constexpr int kRankColumns = 2 * kMostRange + 1 + 8;
+using RankGrid = std::array<std::array<uint16_t, kRankColumns>, 2 * kMostRange + 1>;
+
+// SpiralRank + 1 of each offset, by dy and dx + kMostRange; the eight lanes from the last offset
+// of a row on hold the most, so that no lane beyond the window can win.
+const RankGrid& Ranks() {
+    static const RankGrid grid = [] {
+        RankGrid g{};
+        for (int dy = -kMostRange; dy <= kMostRange; ++dy) {
+            for (int column = 0; column < kRankColumns; ++column) {
+                const int dx = column - kMostRange;
+                g[dy + kMostRange][column] =
+                    dx <= kMostRange ? static_cast<uint16_t>(SpiralRank(dx, dy) + 1) : 0xFFFF;
+            }
+        }
+        return g;
+    }();
+    return grid;
+}
+
+// The eight positions of row j from column i on, as candidates against `best`: of equal distances
+// the one earlier in the search spiral wins, as in the plain form.
+AVX2 void SearchEight(const uint8_t* reference, const __m256i block[kSize], int stride, int x,
+                      int y, int i, int j, int right, WholeBest& best, int& bestRank) {
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i beyond = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(right - i)));
+    const uint8_t* ref = reference + j * stride + i;
+    __m256i sums = AddEightDistances(_mm256_setzero_si256(), ref, block, stride, 0, kSize / 2);
+    if (Least(EightDistances(sums, beyond)) > best.distance) return;
+    sums = AddEightDistances(sums, ref, block, stride, kSize / 2, kSize);
+    const __m128i distances = EightDistances(sums, beyond);
+    const int least = Least(distances);
+    if (least > best.distance) return;
+    // Of the lanes that hold the least distance, the one earliest in the spiral.
+    const __m128i ties = _mm_cmpeq_epi16(distances, _mm_set1_epi16(static_cast<int16_t>(least)));
+    const __m128i ranks = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(&Ranks()[j - y + kMostRange][i - x + kMostRange]));
+    const __m128i first =
+        _mm_minpos_epu16(_mm_or_si128(ranks, _mm_xor_si128(ties, _mm_set1_epi16(-1))));
+    const int rank = _mm_extract_epi16(first, 0);
+    if (least < best.distance || rank < bestRank) {
+        best = {i + _mm_extract_epi16(first, 1), j, least};
+        bestRank = rank;
+    }
+}
+
+// Every position of the window is measured, eight neighbours of a row at a time and the rows
+// nearest the centre first, so that the best distance so far soon rules out most groups after
+// half their rows. Reads up to 8 samples beyond the last block of a window row.
 AVX2 WholeBest SpiralSearch(const uint8_t* reference, const uint8_t* cur, int stride, int x, int y,
                             SearchWindow window, const Offset* spiral, int steps) {
-    __m256i block[8];
-    for (int pair = 0; pair < 8; ++pair) block[pair] = Load2Rows(cur + 2 * pair * stride, stride);
-    const auto distance = [&](const uint8_t* ref, int limit) AVX2 {
-        __m256i sums = _mm256_setzero_si256();
-        for (int pair = 0; pair < 8; pair += 2) {
-            const __m256i a =
-                _mm256_sad_epu8(Load2Rows(ref + 2 * pair * stride, stride), block[pair]);
-            const __m256i b =
-                _mm256_sad_epu8(Load2Rows(ref + (2 * pair + 2) * stride, stride), block[pair + 1]);
-            sums = _mm256_add_epi64(sums, _mm256_add_epi64(a, b));
-            const int sum = HorizontalSum(
-                _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
-            if (sum >= limit) return sum;
+    if (x - window.left > kMostRange || window.right - x > kMostRange ||
+        y - window.top > kMostRange || window.bottom - y > kMostRange) {
+        return PlainKernels().spiralSearch(reference, cur, stride, x, y, window, spiral, steps);
+    }
+    __m256i block[kSize];
+    for (int row = 0; row < kSize; ++row) {
+        block[row] = _mm256_broadcastsi128_si256(Load16(cur + row * stride));
+    }
+    // Above every distance of 16 x 16 samples.
+    WholeBest best{x, y, 1 << 16};
+    int bestRank = 0;
+    const int reach = std::max(y - window.top, window.bottom - y);
+    for (int ring = 0; ring <= reach; ++ring) {
+        for (int side = 0; side < (ring == 0 ? 1 : 2); ++side) {
+            const int j = side == 0 ? y - ring : y + ring;
+            if (j < window.top || j > window.bottom) continue;
+            for (int i = window.left; i <= window.right; i += 8) {
+                SearchEight(reference, block, stride, x, y, i, j, window.right, best, bestRank);
+            }
         }
-        return HorizontalSum(
-            _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
-    };
-    WholeBest best{x, y, distance(reference + y * stride + x, 65536)};
-    for (int step = 0; step < steps; ++step) {
-        const int i = x + spiral[step].dx;
-        const int j = y + spiral[step].dy;
-        if (i < window.left || i > window.right || j < window.top || j > window.bottom) continue;
-        const int d = distance(reference + j * stride + i, best.distance);
-        if (d < best.distance) best = {i, j, d};
     }
     return best;
 }

@@ -83,32 +83,6 @@ void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, 
     mb.vector[kBackward][kVertical] = backward.y - 2 * y;
 }
 
-// Rings of growing size, each walked right, down, left and up from its top-left corner, so that
-// of equal distances the one nearest the macroblock wins. Kept for the ranges in use.
-const std::vector<Offset>& SpiralOf(int range) {
-    static std::vector<std::vector<Offset>> spirals;
-    if (spirals.size() <= static_cast<size_t>(range)) spirals.resize(range + 1);
-    std::vector<Offset>& spiral = spirals[range];
-    if (!spiral.empty() || range == 0) return spiral;
-    for (int l = 1; l <= range; ++l) {
-        int dx = -l;
-        int dy = -l;
-        for (int step = 0; step < 8 * l; ++step) {
-            spiral.push_back({dx, dy});
-            if (step < 2 * l) {
-                ++dx;
-            } else if (step < 4 * l) {
-                ++dy;
-            } else if (step < 6 * l) {
-                --dx;
-            } else {
-                --dy;
-            }
-        }
-    }
-    return spiral;
-}
-
 }  // namespace
 
 unsigned Variance(const Plane& plane, int x, int y) {
@@ -136,9 +110,9 @@ SearchResult FullSearch(const Plane& sourceReference, const Plane& reconstructed
     const int top = std::max(y - rangeY, 0);
     const int bottom = std::min(y + rangeY, height - 16);
 
-    const std::vector<Offset>& spiral = SpiralOf(std::max(rangeX, rangeY));
-    const WholeBest whole = kernels.spiralSearch(sourceReference.samples.data(), block, stride, x,
-                                                 y, {left, right, top, bottom}, spiral.data(),
+    const std::vector<Offset>& spiral = SearchSpiral(std::max(rangeX, rangeY));
+    const WholeBest whole = kernels.spiralSearch(sourceReference.Row(0), block, stride, x, y,
+                                                 {left, right, top, bottom}, spiral.data(),
                                                  static_cast<int>(spiral.size()));
     const int bestX = whole.x;
     const int bestY = whole.y;
