@@ -358,8 +358,9 @@ AVX2 void StoreScaled(__m256d value, __m256d scale, __m256d offset, uint8_t* out
     std::memcpy(out, &four, sizeof four);
 }
 
-// Four pixels at a time, in the plain form's order of operations.
-AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
+// Four pixels in doubles, in the plain form's order of operations.
+AVX2 void ConvertRowInDoubles(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb,
+                              uint8_t* cr) {
     const __m256d kr = _mm256_set1_pd(kKr), kg = _mm256_set1_pd(kKg), kb = _mm256_set1_pd(kKb);
     const __m256d half = _mm256_set1_pd(0.5);
     const __m256d cbDivisor = _mm256_set1_pd(1.0 - kKb), crDivisor = _mm256_set1_pd(1.0 - kKr);
@@ -387,6 +388,89 @@ AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, 
         StoreScaled(v, chromaScale, chromaOffset, cr + x);
     }
     if (x < width) ConvertRowPlain(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
+}
+
+// The quotient of v (0 to 2^24) by d, exact, and whether it leaves no remainder: an estimate in
+// floats, off by at most one, set right by the remainder.
+struct Quotient {
+    __m256i q;
+    __m256i exact;
+};
+AVX2 Quotient Divide(__m256i v, int d) {
+    const __m256 estimate =
+        _mm256_mul_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(1.0F / static_cast<float>(d)));
+    __m256i q = _mm256_cvttps_epi32(estimate);
+    const __m256i divisor = _mm256_set1_epi32(d);
+    __m256i r = _mm256_sub_epi32(v, _mm256_mullo_epi32(q, divisor));
+    const __m256i over = _mm256_cmpgt_epi32(r, _mm256_set1_epi32(d - 1));
+    q = _mm256_sub_epi32(q, over);
+    r = _mm256_sub_epi32(r, _mm256_and_si256(over, divisor));
+    const __m256i under = _mm256_cmpgt_epi32(_mm256_setzero_si256(), r);
+    q = _mm256_add_epi32(q, under);
+    r = _mm256_add_epi32(r, _mm256_and_si256(under, divisor));
+    return {q, _mm256_cmpeq_epi32(r, _mm256_setzero_si256())};
+}
+
+AVX2 void Store8Bytes(__m256i values, uint8_t* out) {
+    const __m128i words =
+        _mm_packs_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+}
+
+// Eight pixels at a time in whole numbers. With N = 1000 x (kr R + kg G + kb B), the plain form's
+// values are exactly Y = (219 N + 4224000) / 256000, Cb = (7 (1000 B - N) + 1821616) / 14176 and
+// Cr = (7 (1000 R - N) + 1441256) / 11216. Where a quotient leaves no remainder the doubles may
+// land just below the whole number, so such pixels are left to the doubles; elsewhere the
+// remainder is far above their rounding error, and both agree.
+AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
+    // Byte c of each of the four pixels of a half into a 32-bit lane of its own.
+    const __m256i blues =
+        _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1, 0, -1, -1, -1,
+                         3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
+    const __m256i next = _mm256_set1_epi32(1);
+    const __m256i greens = _mm256_add_epi8(blues, next);
+    const __m256i reds = _mm256_add_epi8(greens, next);
+    constexpr int kLumaShift = 11;  // 256000 = 2^11 x 125
+    int x = 0;
+    // 28 bytes are read for 24.
+    for (; x + 10 <= width; x += 8) {
+        const uint8_t* p = bgr + 3 * x;
+        const __m256i pixels = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12),
+                                                   reinterpret_cast<const __m128i*>(p));
+        const __m256i b = _mm256_shuffle_epi8(pixels, blues);
+        const __m256i g = _mm256_shuffle_epi8(pixels, greens);
+        const __m256i r = _mm256_shuffle_epi8(pixels, reds);
+        const __m256i n =
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(299)),
+                                              _mm256_mullo_epi32(g, _mm256_set1_epi32(587))),
+                             _mm256_mullo_epi32(b, _mm256_set1_epi32(114)));
+        const __m256i thousand = _mm256_set1_epi32(1000);
+        const __m256i seven = _mm256_set1_epi32(7);
+        const __m256i lumaNumerator = _mm256_add_epi32(
+            _mm256_mullo_epi32(n, _mm256_set1_epi32(219)), _mm256_set1_epi32(4224000));
+        const __m256i cbNumerator = _mm256_add_epi32(
+            _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(b, thousand), n), seven),
+            _mm256_set1_epi32(1821616));
+        const __m256i crNumerator = _mm256_add_epi32(
+            _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(r, thousand), n), seven),
+            _mm256_set1_epi32(1441256));
+        const Quotient y = Divide(_mm256_srli_epi32(lumaNumerator, kLumaShift), 125);
+        const Quotient u = Divide(cbNumerator, 14176);
+        const Quotient v = Divide(crNumerator, 11216);
+        const __m256i lowBitsClear = _mm256_cmpeq_epi32(
+            _mm256_and_si256(lumaNumerator, _mm256_set1_epi32((1 << kLumaShift) - 1)),
+            _mm256_setzero_si256());
+        const __m256i whole = _mm256_or_si256(_mm256_and_si256(y.exact, lowBitsClear),
+                                              _mm256_or_si256(u.exact, v.exact));
+        if (!_mm256_testz_si256(whole, whole)) {
+            ConvertRowInDoubles(p, 8, luma + x, cb + x, cr + x);
+            continue;
+        }
+        Store8Bytes(y.q, luma + x);
+        Store8Bytes(u.q, cb + x);
+        Store8Bytes(v.q, cr + x);
+    }
+    if (x < width) ConvertRowInDoubles(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
 }
 
 // Eight outputs at a time: six pairs of neighbouring samples, each pair weighted by one madd.

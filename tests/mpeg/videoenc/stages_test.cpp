@@ -169,6 +169,34 @@ TEST(Kernels, VectorRowsOfColourAndDecimationAgreeWithThePlainOnes) {
     }
 }
 
+TEST(Kernels, TheVectorColourConversionAgreesWithThePlainOneOnEveryColour) {
+    const Kernels* fast = Avx2Kernels();
+    if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
+    constexpr int kWidth = 256;  // blue runs along the row
+    Bytes bgr(3 * kWidth);
+    Bytes planes[2][3];
+    for (auto& form : planes) {
+        for (Bytes& plane : form) plane.assign(kWidth, 0);
+    }
+    for (int red = 0; red < 256; ++red) {
+        for (int green = 0; green < 256; ++green) {
+            for (int blue = 0; blue < kWidth; ++blue) {
+                bgr[3 * blue] = static_cast<uint8_t>(blue);
+                bgr[3 * blue + 1] = static_cast<uint8_t>(green);
+                bgr[3 * blue + 2] = static_cast<uint8_t>(red);
+            }
+            for (int form = 0; form < 2; ++form) {
+                (form ? fast : &PlainKernels())
+                    ->convertRow(bgr.data(), kWidth, planes[form][0].data(), planes[form][1].data(),
+                                 planes[form][2].data());
+            }
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_EQ(planes[0][c], planes[1][c]) << "red " << red << " green " << green;
+            }
+        }
+    }
+}
+
 TEST(Kernels, VectorColumnDecimationAgreesWithThePlainOne) {
     const Kernels* fast = Avx2Kernels();
     if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
