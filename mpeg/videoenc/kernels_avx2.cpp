@@ -115,6 +115,8 @@ const RankGrid& Ranks() {
     return grid;
 }
 
+constexpr int kRowsBetweenLooks = 4;
+
 // The eight positions of row j from column i on, as candidates against `best`: of equal distances
 // the one earlier in the search spiral wins, as in the plain form.
 AVX2 void SearchEight(const uint8_t* reference, const __m256i block[kSize], int stride, int x,
@@ -122,9 +124,12 @@ AVX2 void SearchEight(const uint8_t* reference, const __m256i block[kSize], int 
     const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
     const __m128i beyond = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(right - i)));
     const uint8_t* ref = reference + j * stride + i;
-    __m256i sums = AddEightDistances(_mm256_setzero_si256(), ref, block, stride, 0, kSize / 2);
-    if (Least(EightDistances(sums, beyond)) > best.distance) return;
-    sums = AddEightDistances(sums, ref, block, stride, kSize / 2, kSize);
+    __m256i sums = _mm256_setzero_si256();
+    for (int row = 0; row < kSize - kRowsBetweenLooks; row += kRowsBetweenLooks) {
+        sums = AddEightDistances(sums, ref, block, stride, row, row + kRowsBetweenLooks);
+        if (Least(EightDistances(sums, beyond)) > best.distance) return;
+    }
+    sums = AddEightDistances(sums, ref, block, stride, kSize - kRowsBetweenLooks, kSize);
     const __m128i distances = EightDistances(sums, beyond);
     const int least = Least(distances);
     if (least > best.distance) return;
