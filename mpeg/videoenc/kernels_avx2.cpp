@@ -479,14 +479,20 @@ AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, 
 }
 
 // Eight outputs at a time: six pairs of neighbouring samples, each pair weighted by one madd.
+// The row is widened with its edge samples repeated beyond both ends, as the filter takes them.
 AVX2 void DecimateRow(const uint8_t* in, int width, uint8_t* out) {
     constexpr int kMaxWidth = 8192;
-    alignas(32) int16_t wide[kMaxWidth + 32];
-    if (width > kMaxWidth) {
+    constexpr int kEdge = 8;
+    constexpr int kOutputsAtOnce = 8;
+    alignas(32) int16_t wide[kEdge + kMaxWidth + 2 * kEdge];
+    if (width > kMaxWidth || width < 2 * kOutputsAtOnce) {
         DecimateRowPlain(in, width, out);
         return;
     }
-    for (int x = 0; x < width; ++x) wide[x] = in[x];
+    int16_t* row = wide + kEdge;
+    std::fill(wide, row, in[0]);
+    for (int x = 0; x < width; ++x) row[x] = in[x];
+    std::fill(row + width, row + width + 2 * kEdge, in[width - 1]);
     // The weights of samples 2j - 5 + 2p and 2j - 4 + 2p, for p = 0 to 5.
     __m256i weights[6];
     for (int p = 0; p < 6; ++p) {
@@ -502,22 +508,20 @@ AVX2 void DecimateRow(const uint8_t* in, int width, uint8_t* out) {
         weights[p] = _mm256_set1_epi32(static_cast<int32_t>(uint32_t{w1} << 16 | w0));
     }
     const int outputs = width / 2;
-    int j = 0;
-    const int last = width - 1;
-    for (; j < outputs && 2 * j - 5 < 0; ++j) out[j] = DecimateSample(in, 2 * j, last);
-    for (; j + 8 <= outputs && 2 * (j + 7) + 6 <= last; j += 8) {
+    for (int j = 0; j < outputs; j += kOutputsAtOnce) {
+        // The last eight may overlap the eight before them.
+        const int at = std::min(j, outputs - kOutputsAtOnce);
         __m256i sum = _mm256_set1_epi32(256);
         for (int p = 0; p < 6; ++p) {
             const __m256i pairs =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&wide[2 * j - 5 + 2 * p]));
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&row[2 * at - 5 + 2 * p]));
             sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs, weights[p]));
         }
         const __m256i shifted = _mm256_srai_epi32(sum, 9);
         const __m128i packed =
             _mm_packs_epi32(_mm256_castsi256_si128(shifted), _mm256_extracti128_si256(shifted, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(packed, packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(packed, packed));
     }
-    for (; j < outputs; ++j) out[j] = DecimateSample(in, 2 * j, last);
 }
 
 // Sixteen columns at a time: the six pair sums in 16 bits, weighted two taps to a madd.
