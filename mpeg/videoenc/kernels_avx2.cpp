@@ -395,25 +395,20 @@ AVX2 void ConvertRowInDoubles(const uint8_t* bgr, int width, uint8_t* luma, uint
     if (x < width) ConvertRowPlain(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
 }
 
-// The quotient of v (0 to 2^24) by d, exact, and whether it leaves no remainder: an estimate in
-// floats, off by at most one, set right by the remainder.
+// The quotient of v (0 to 2^24) by d, from an estimate in floats, with all ones in the lanes where
+// it leaves no remainder or the estimate may be off by one: there the value lies at or next to a
+// whole number.
 struct Quotient {
     __m256i q;
-    __m256i exact;
+    __m256i doubtful;
 };
 AVX2 Quotient Divide(__m256i v, int d) {
     const __m256 estimate =
         _mm256_mul_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(1.0F / static_cast<float>(d)));
-    __m256i q = _mm256_cvttps_epi32(estimate);
-    const __m256i divisor = _mm256_set1_epi32(d);
-    __m256i r = _mm256_sub_epi32(v, _mm256_mullo_epi32(q, divisor));
-    const __m256i over = _mm256_cmpgt_epi32(r, _mm256_set1_epi32(d - 1));
-    q = _mm256_sub_epi32(q, over);
-    r = _mm256_sub_epi32(r, _mm256_and_si256(over, divisor));
-    const __m256i under = _mm256_cmpgt_epi32(_mm256_setzero_si256(), r);
-    q = _mm256_add_epi32(q, under);
-    r = _mm256_add_epi32(r, _mm256_and_si256(under, divisor));
-    return {q, _mm256_cmpeq_epi32(r, _mm256_setzero_si256())};
+    const __m256i q = _mm256_cvttps_epi32(estimate);
+    const __m256i r = _mm256_sub_epi32(v, _mm256_mullo_epi32(q, _mm256_set1_epi32(d)));
+    return {q, _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(1), r),
+                               _mm256_cmpgt_epi32(r, _mm256_set1_epi32(d - 1)))};
 }
 
 AVX2 void Store8Bytes(__m256i values, uint8_t* out) {
@@ -422,63 +417,73 @@ AVX2 void Store8Bytes(__m256i values, uint8_t* out) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
 }
 
+// Two 16-bit weights for one madd over the pairs (B, G) or (R, 0).
+AVX2 __m256i Weights(int first, int second) {
+    return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(second) << 16 |
+                                                  (static_cast<uint32_t>(first) & 0xFFFF)));
+}
+
 // Eight pixels at a time in whole numbers. With N = 1000 x (kr R + kg G + kb B), the plain form's
 // values are exactly Y = (219 N + 4224000) / 256000, Cb = (7 (1000 B - N) + 1821616) / 14176 and
 // Cr = (7 (1000 R - N) + 1441256) / 11216. Where a quotient leaves no remainder the doubles may
 // land just below the whole number, so such pixels are left to the doubles; elsewhere the
 // remainder is far above their rounding error, and both agree.
 AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
-    // Byte c of each of the four pixels of a half into a 32-bit lane of its own.
-    const __m256i blues =
-        _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1, 0, -1, -1, -1,
-                         3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
-    const __m256i next = _mm256_set1_epi32(1);
-    const __m256i greens = _mm256_add_epi8(blues, next);
-    const __m256i reds = _mm256_add_epi8(greens, next);
-    constexpr int kLumaShift = 11;  // 256000 = 2^11 x 125
+    // Of each of the four pixels of a half: B and G as two 16-bit words, and R alone.
+    const __m256i blueGreen =
+        _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 0, -1, 1, -1, 3,
+                         -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m256i redOnly =
+        _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1,
+                         5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    // 256000 = 2^11 x 125, and (v x 33555) >> 22 is v / 125 for every v below 59074.
+    constexpr int kLumaShift = 11;
+    constexpr int kLumaDivisor = 125;
+    constexpr int kLumaReciprocal = 33555;
+    constexpr int kLumaReciprocalShift = 22;
     int x = 0;
     // 28 bytes are read for 24.
     for (; x + 10 <= width; x += 8) {
         const uint8_t* p = bgr + 3 * x;
         const __m256i pixels = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12),
                                                    reinterpret_cast<const __m128i*>(p));
-        const __m256i b = _mm256_shuffle_epi8(pixels, blues);
-        const __m256i g = _mm256_shuffle_epi8(pixels, greens);
-        const __m256i r = _mm256_shuffle_epi8(pixels, reds);
-        const __m256i n =
-            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(299)),
-                                              _mm256_mullo_epi32(g, _mm256_set1_epi32(587))),
-                             _mm256_mullo_epi32(b, _mm256_set1_epi32(114)));
-        const __m256i thousand = _mm256_set1_epi32(1000);
-        const __m256i seven = _mm256_set1_epi32(7);
+        const __m256i bg = _mm256_shuffle_epi8(pixels, blueGreen);
+        const __m256i r = _mm256_shuffle_epi8(pixels, redOnly);
+        const auto weigh = [&](int blue, int green, int red) AVX2 {
+            return _mm256_add_epi32(_mm256_madd_epi16(bg, Weights(blue, green)),
+                                    _mm256_madd_epi16(r, Weights(red, 0)));
+        };
+        const __m256i n = weigh(114, 587, 299);
         const __m256i lumaNumerator = _mm256_add_epi32(
             _mm256_mullo_epi32(n, _mm256_set1_epi32(219)), _mm256_set1_epi32(4224000));
-        const __m256i cbNumerator = _mm256_add_epi32(
-            _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(b, thousand), n), seven),
-            _mm256_set1_epi32(1821616));
-        const __m256i crNumerator = _mm256_add_epi32(
-            _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(r, thousand), n), seven),
-            _mm256_set1_epi32(1441256));
-        const Quotient y = Divide(_mm256_srli_epi32(lumaNumerator, kLumaShift), 125);
+        // 7 (1000 B - N) and 7 (1000 R - N).
+        const __m256i cbNumerator =
+            _mm256_add_epi32(weigh(7 * 886, -7 * 587, -7 * 299), _mm256_set1_epi32(1821616));
+        const __m256i crNumerator =
+            _mm256_add_epi32(weigh(-7 * 114, -7 * 587, 7 * 701), _mm256_set1_epi32(1441256));
+
+        const __m256i v = _mm256_srli_epi32(lumaNumerator, kLumaShift);
+        const __m256i y = _mm256_srli_epi32(
+            _mm256_mullo_epi32(v, _mm256_set1_epi32(kLumaReciprocal)), kLumaReciprocalShift);
+        const __m256i lumaRemainder = _mm256_or_si256(
+            _mm256_sub_epi32(v, _mm256_mullo_epi32(y, _mm256_set1_epi32(kLumaDivisor))),
+            _mm256_and_si256(lumaNumerator, _mm256_set1_epi32((1 << kLumaShift) - 1)));
         const Quotient u = Divide(cbNumerator, 14176);
-        const Quotient v = Divide(crNumerator, 11216);
-        const __m256i lowBitsClear = _mm256_cmpeq_epi32(
-            _mm256_and_si256(lumaNumerator, _mm256_set1_epi32((1 << kLumaShift) - 1)),
-            _mm256_setzero_si256());
-        const __m256i whole = _mm256_or_si256(_mm256_and_si256(y.exact, lowBitsClear),
-                                              _mm256_or_si256(u.exact, v.exact));
-        if (!_mm256_testz_si256(whole, whole)) {
+        const Quotient w = Divide(crNumerator, 11216);
+        const __m256i doubtful =
+            _mm256_or_si256(_mm256_cmpeq_epi32(lumaRemainder, _mm256_setzero_si256()),
+                            _mm256_or_si256(u.doubtful, w.doubtful));
+        if (!_mm256_testz_si256(doubtful, doubtful)) {
             ConvertRowInDoubles(p, 8, luma + x, cb + x, cr + x);
             continue;
         }
-        Store8Bytes(y.q, luma + x);
+        Store8Bytes(y, luma + x);
         Store8Bytes(u.q, cb + x);
-        Store8Bytes(v.q, cr + x);
+        Store8Bytes(w.q, cr + x);
     }
     if (x < width) ConvertRowInDoubles(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
 }
 
-// Eight outputs at a time: six pairs of neighbouring samples, each pair weighted by one madd.
 // The row is widened with its edge samples repeated beyond both ends, as the filter takes them.
 AVX2 void DecimateRow(const uint8_t* in, int width, uint8_t* out) {
     constexpr int kMaxWidth = 8192;
