@@ -100,6 +100,19 @@ void Fdct(int16_t* block) {
     }
 }
 
+BlockMoments Moments(const uint8_t* samples, int stride) {
+    BlockMoments moments{};
+    for (int row = 0; row < kSize; ++row) {
+        for (int column = 0; column < kSize; ++column) {
+            const int block = row / 8 * 2 + column / 8;
+            const int value = samples[row * stride + column];
+            moments.sum[block] += value;
+            moments.squares[block] += value * value;
+        }
+    }
+    return moments;
+}
+
 }  // namespace
 
 const std::vector<Offset>& SearchSpiral(int range) {
@@ -157,7 +170,8 @@ const Kernels& PlainKernels() {
                                        DequantIntraPlain,
                                        DequantInterPlain,
                                        SubtractBlockPlain,
-                                       AddBlockPlain};
+                                       AddBlockPlain,
+                                       Moments};
     return kPlain;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -47,6 +48,12 @@ struct WholeBest {
     int distance;
 };
 
+// The sums and sums of squares of the four 8 x 8 luminance blocks of a macroblock, in block order.
+struct BlockMoments {
+    std::array<int, 4> sum;
+    std::array<int, 4> squares;
+};
+
 struct Kernels {
     // Sums over 16 x 16 samples, `stride` bytes apart in both pictures.
     // Without half flags it may stop once the sum has reached `limit`, and then answers some
@@ -82,6 +89,8 @@ struct Kernels {
     bool (*subtractBlock)(const uint8_t* source, const uint8_t* prediction, int stride,
                           int16_t* residual);
     void (*addBlock)(const int16_t* residual, const uint8_t* prediction, int stride, uint8_t* out);
+    // Of the 16 x 16 samples at `samples`, `stride` apart.
+    BlockMoments (*blockMoments)(const uint8_t* samples, int stride);
 };
 
 const Kernels& PlainKernels();

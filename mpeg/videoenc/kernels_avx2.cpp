@@ -702,11 +702,34 @@ AVX2 void AddBlock(const int16_t* residual, const uint8_t* prediction, int strid
 
 }  // namespace
 
+// A row at a time: its two halves summed by one sum of differences from zero, its squares by one
+// madd into eight pairs, four to each half.
+AVX2 BlockMoments Moments(const uint8_t* samples, int stride) {
+    __m128i sums[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+    __m256i squares[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    for (int row = 0; row < kSize; ++row) {
+        const __m128i values = Load16(samples + row * stride);
+        const __m256i wide = _mm256_cvtepu8_epi16(values);
+        sums[row / 8] = _mm_add_epi64(sums[row / 8], _mm_sad_epu8(values, _mm_setzero_si128()));
+        squares[row / 8] = _mm256_add_epi32(squares[row / 8], _mm256_madd_epi16(wide, wide));
+    }
+    BlockMoments moments{};
+    for (int half = 0; half < 2; ++half) {
+        moments.sum[2 * half] = _mm_cvtsi128_si32(sums[half]);
+        moments.sum[2 * half + 1] = _mm_extract_epi32(sums[half], 2);
+        const __m256i pairs = _mm256_hadd_epi32(squares[half], squares[half]);
+        const __m256i quads = _mm256_hadd_epi32(pairs, pairs);
+        moments.squares[2 * half] = _mm256_cvtsi256_si32(quads);
+        moments.squares[2 * half + 1] = _mm256_extract_epi32(quads, 4);
+    }
+    return moments;
+}
+
 const Kernels* Avx2Kernels() {
     static constexpr Kernels kAvx2 = {
         Sad,          Sse,           BidirSse,        Fdct,       Idct,       SpiralSearch,
         ConvertRow,   DecimateRow,   DecimateColumns, QuantIntra, QuantInter, DequantIntra,
-        DequantInter, SubtractBlock, AddBlock};
+        DequantInter, SubtractBlock, AddBlock,        Moments};
     return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
 }
 

@@ -86,14 +86,12 @@ void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, 
 }  // namespace
 
 unsigned Variance(const Plane& plane, int x, int y) {
+    const BlockMoments moments = FastestKernels().blockMoments(plane.Row(y) + x, plane.width);
     unsigned sum = 0;
     unsigned squares = 0;
-    for (int row = 0; row < 16; ++row) {
-        const uint8_t* p = plane.Row(y + row) + x;
-        for (int column = 0; column < 16; ++column) {
-            sum += p[column];
-            squares += p[column] * p[column];
-        }
+    for (int block = 0; block < 4; ++block) {
+        sum += static_cast<unsigned>(moments.sum[block]);
+        squares += static_cast<unsigned>(moments.squares[block]);
     }
     return squares - (sum * sum >> 8);
 }

@@ -65,6 +65,10 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
             ASSERT_EQ(fast->bidirSse(ref, other, b.data(), kStride),
                       plain.bidirSse(ref, other, b.data(), kStride));
         }
+        const BlockMoments fastMoments = fast->blockMoments(a.data() + 1, kStride);
+        const BlockMoments plainMoments = plain.blockMoments(a.data() + 1, kStride);
+        ASSERT_EQ(fastMoments.sum, plainMoments.sum);
+        ASSERT_EQ(fastMoments.squares, plainMoments.squares);
         std::array<int16_t, 64> residual{};
         for (size_t i = 0; i < 64; ++i) {
             residual[i] = round < 3 ? static_cast<int16_t>(round == 2 ? (i % 2 ? 255 : -255)
