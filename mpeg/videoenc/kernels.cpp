@@ -100,6 +100,16 @@ void Fdct(int16_t* block) {
     }
 }
 
+void HalfSampleSads(const uint8_t* ref, const uint8_t* cur, int stride, int distances[9]) {
+    int k = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const RefPoint point{ref + (dy >> 1) * stride + (dx >> 1), dx & 1, dy & 1};
+            distances[k++] = Sad(point, cur, stride, kFirstLimit);
+        }
+    }
+}
+
 BlockMoments Moments(const uint8_t* samples, int stride) {
     BlockMoments moments{};
     for (int row = 0; row < kSize; ++row) {
@@ -171,6 +181,7 @@ const Kernels& PlainKernels() {
                                        DequantInterPlain,
                                        SubtractBlockPlain,
                                        AddBlockPlain,
+                                       HalfSampleSads,
                                        Moments};
     return kPlain;
 }

@@ -89,6 +89,10 @@ struct Kernels {
     bool (*subtractBlock)(const uint8_t* source, const uint8_t* prediction, int stride,
                           int16_t* residual);
     void (*addBlock)(const int16_t* residual, const uint8_t* prediction, int stride, uint8_t* out);
+    // The distances at the nine half-sample positions around the whole position `ref`, rows of
+    // them from above to below, each from left to right; `ref` lies at least one sample inside
+    // every edge of its picture.
+    void (*halfSampleSads)(const uint8_t* ref, const uint8_t* cur, int stride, int distances[9]);
     // Of the 16 x 16 samples at `samples`, `stride` apart.
     BlockMoments (*blockMoments)(const uint8_t* samples, int stride);
 };

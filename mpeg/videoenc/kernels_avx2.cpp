@@ -702,6 +702,60 @@ AVX2 void AddBlock(const int16_t* residual, const uint8_t* prediction, int strid
 
 }  // namespace
 
+AVX2 __m128i Narrow16(__m256i words) {
+    return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+}
+
+// The rows of the reference from one above the block to one below it are read once. Of each row
+// R: the whole samples, the two horizontal half samples, and the vertical and diagonal half samples
+// between R and R + 1, which serve the positions above the block for R and below it for R - 1.
+AVX2 void HalfSampleSads(const uint8_t* ref, const uint8_t* cur, int stride, int distances[9]) {
+    __m128i sums[9];
+    for (__m128i& sum : sums) sum = _mm_setzero_si128();
+    const auto add = [&](int k, __m128i predicted, int row) AVX2 {
+        sums[k] = _mm_add_epi64(sums[k], _mm_sad_epu8(predicted, Load16(cur + row * stride)));
+    };
+    const __m256i two = _mm256_set1_epi16(2);
+    const uint8_t* p = ref - stride;
+    __m128i whole = Load16(p);
+    __m256i pairLeft =
+        _mm256_add_epi16(_mm256_cvtepu8_epi16(Load16(p - 1)), _mm256_cvtepu8_epi16(whole));
+    __m256i pairRight =
+        _mm256_add_epi16(_mm256_cvtepu8_epi16(whole), _mm256_cvtepu8_epi16(Load16(p + 1)));
+    for (int r = -1; r < kSize; ++r) {
+        const uint8_t* below = ref + (r + 1) * stride;
+        const __m128i nextWhole = Load16(below);
+        const __m256i nextLeft = _mm256_add_epi16(_mm256_cvtepu8_epi16(Load16(below - 1)),
+                                                  _mm256_cvtepu8_epi16(nextWhole));
+        const __m256i nextRight = _mm256_add_epi16(_mm256_cvtepu8_epi16(nextWhole),
+                                                   _mm256_cvtepu8_epi16(Load16(below + 1)));
+        const __m128i diagonalLeft = Narrow16(
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(pairLeft, nextLeft), two), 2));
+        const __m128i vertical = _mm_avg_epu8(whole, nextWhole);
+        const __m128i diagonalRight = Narrow16(
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(pairRight, nextRight), two), 2));
+        if (r + 1 < kSize) {  // the positions half a row above: block row r + 1
+            add(0, diagonalLeft, r + 1);
+            add(1, vertical, r + 1);
+            add(2, diagonalRight, r + 1);
+        }
+        if (r >= 0) {  // the positions on the row, and half a row below: block row r
+            const __m128i left = _mm_avg_epu8(Load16(ref + r * stride - 1), whole);
+            const __m128i right = _mm_avg_epu8(whole, Load16(ref + r * stride + 1));
+            add(3, left, r);
+            add(4, whole, r);
+            add(5, right, r);
+            add(6, diagonalLeft, r);
+            add(7, vertical, r);
+            add(8, diagonalRight, r);
+        }
+        whole = nextWhole;
+        pairLeft = nextLeft;
+        pairRight = nextRight;
+    }
+    for (int k = 0; k < 9; ++k) distances[k] = HorizontalSum(sums[k]);
+}
+
 // A row at a time: its two halves summed by one sum of differences from zero, its squares by one
 // madd into eight pairs, four to each half.
 AVX2 BlockMoments Moments(const uint8_t* samples, int stride) {
@@ -727,9 +781,9 @@ AVX2 BlockMoments Moments(const uint8_t* samples, int stride) {
 
 const Kernels* Avx2Kernels() {
     static constexpr Kernels kAvx2 = {
-        Sad,          Sse,           BidirSse,        Fdct,       Idct,       SpiralSearch,
-        ConvertRow,   DecimateRow,   DecimateColumns, QuantIntra, QuantInter, DequantIntra,
-        DequantInter, SubtractBlock, AddBlock,        Moments};
+        Sad,          Sse,           BidirSse,        Fdct,           Idct,       SpiralSearch,
+        ConvertRow,   DecimateRow,   DecimateColumns, QuantIntra,     QuantInter, DequantIntra,
+        DequantInter, SubtractBlock, AddBlock,        HalfSampleSads, Moments};
     return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
 }
 

@@ -122,6 +122,17 @@ SearchResult FullSearch(const Plane& sourceReference, const Plane& reconstructed
     const int fromY = centreY > 0 ? centreY - 1 : centreY;
     const int toY = centreY < 2 * (height - 16) ? centreY + 1 : centreY;
     SearchResult result{centreX, centreY, kFirstLimit};
+    if (fromX < centreX && centreX < toX && fromY < centreY && centreY < toY) {
+        // All nine at once: the first of the least, as the loop below finds it.
+        int distances[9];
+        kernels.halfSampleSads(reconstructedReference.Row(bestY) + bestX, block, stride, distances);
+        for (int k = 0; k < 9; ++k) {
+            if (distances[k] < result.distance) {
+                result = {centreX - 1 + k % 3, centreY - 1 + k / 3, distances[k]};
+            }
+        }
+        return result;
+    }
     for (int hy = fromY; hy <= toY; ++hy) {
         for (int hx = fromX; hx <= toX; ++hx) {
             const int d =

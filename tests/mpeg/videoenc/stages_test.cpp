@@ -65,6 +65,12 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
             ASSERT_EQ(fast->bidirSse(ref, other, b.data(), kStride),
                       plain.bidirSse(ref, other, b.data(), kStride));
         }
+        // Around a whole position one row and one column inside the reference.
+        int fastHalves[9];
+        int plainHalves[9];
+        fast->halfSampleSads(c.data() + kStride + 1, b.data(), kStride, fastHalves);
+        plain.halfSampleSads(c.data() + kStride + 1, b.data(), kStride, plainHalves);
+        ASSERT_TRUE(std::equal(fastHalves, fastHalves + 9, plainHalves)) << round;
         const BlockMoments fastMoments = fast->blockMoments(a.data() + 1, kStride);
         const BlockMoments plainMoments = plain.blockMoments(a.data() + 1, kStride);
         ASSERT_EQ(fastMoments.sum, plainMoments.sum);
