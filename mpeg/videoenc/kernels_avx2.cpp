@@ -700,8 +700,6 @@ AVX2 void AddBlock(const int16_t* residual, const uint8_t* prediction, int strid
     }
 }
 
-}  // namespace
-
 AVX2 __m128i Narrow16(__m256i words) {
     return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
 }
@@ -778,6 +776,8 @@ AVX2 BlockMoments Moments(const uint8_t* samples, int stride) {
     }
     return moments;
 }
+
+}  // namespace
 
 const Kernels* Avx2Kernels() {
     static constexpr Kernels kAvx2 = {
