@@ -100,6 +100,17 @@ void Fdct(int16_t* block) {
     }
 }
 
+void Predict(RefPoint ref, int stride, int size, bool average, uint8_t* out) {
+    for (int row = 0; row < size; ++row) {
+        const uint8_t* p = ref.samples + row * stride;
+        uint8_t* q = out + row * stride;
+        for (int x = 0; x < size; ++x) {
+            const int value = Interpolated(p, x, stride, ref.halfX, ref.halfY);
+            q[x] = static_cast<uint8_t>(average ? (q[x] + value + 1) >> 1 : value);
+        }
+    }
+}
+
 void HalfSampleSads(const uint8_t* ref, const uint8_t* cur, int stride, int distances[9]) {
     int k = 0;
     for (int dy = -1; dy <= 1; ++dy) {
@@ -182,6 +193,7 @@ const Kernels& PlainKernels() {
                                        SubtractBlockPlain,
                                        AddBlockPlain,
                                        HalfSampleSads,
+                                       Predict,
                                        Moments};
     return kPlain;
 }

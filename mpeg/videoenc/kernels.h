@@ -93,6 +93,10 @@ struct Kernels {
     // them from above to below, each from left to right; `ref` lies at least one sample inside
     // every edge of its picture.
     void (*halfSampleSads)(const uint8_t* ref, const uint8_t* cur, int stride, int distances[9]);
+    // The prediction of a square of `size` (8 or 16) samples from `ref` into `out`, both `stride`
+    // wide; with `average` it is averaged into what `out` holds, rounding up. The vector form reads
+    // up to 16 samples of each row.
+    void (*predict)(RefPoint ref, int stride, int size, bool average, uint8_t* out);
     // Of the 16 x 16 samples at `samples`, `stride` apart.
     BlockMoments (*blockMoments)(const uint8_t* samples, int stride);
 };

@@ -700,6 +700,22 @@ AVX2 void AddBlock(const int16_t* residual, const uint8_t* prediction, int strid
     }
 }
 
+AVX2 void Predict(RefPoint ref, int stride, int size, bool average, uint8_t* out) {
+    for (int row = 0; row < size; ++row) {
+        __m128i value = Predicted(ref.samples + row * stride, stride, ref.halfX, ref.halfY);
+        uint8_t* q = out + row * stride;
+        if (size == kSize) {
+            if (average) value = _mm_avg_epu8(Load16(q), value);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), value);
+        } else {
+            if (average) {
+                value = _mm_avg_epu8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), value);
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(q), value);
+        }
+    }
+}
+
 AVX2 __m128i Narrow16(__m256i words) {
     return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
 }
@@ -783,7 +799,7 @@ const Kernels* Avx2Kernels() {
     static constexpr Kernels kAvx2 = {
         Sad,          Sse,           BidirSse,        Fdct,           Idct,       SpiralSearch,
         ConvertRow,   DecimateRow,   DecimateColumns, QuantIntra,     QuantInter, DequantIntra,
-        DequantInter, SubtractBlock, AddBlock,        HalfSampleSads, Moments};
+        DequantInter, SubtractBlock, AddBlock,        HalfSampleSads, Predict,    Moments};
     return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
 }
 

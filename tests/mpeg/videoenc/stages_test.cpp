@@ -65,6 +65,16 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
             ASSERT_EQ(fast->bidirSse(ref, other, b.data(), kStride),
                       plain.bidirSse(ref, other, b.data(), kStride));
         }
+        for (const int size : {8, 16}) {
+            for (const bool average : {false, true}) {
+                const RefPoint ref{a.data() + 1, round % 2, round / 2 % 2};
+                Bytes fastOut = c;
+                Bytes plainOut = c;
+                fast->predict(ref, kStride, size, average, fastOut.data() + 3);
+                plain.predict(ref, kStride, size, average, plainOut.data() + 3);
+                ASSERT_EQ(fastOut, plainOut) << size << " " << average;
+            }
+        }
         // Around a whole position one row and one column inside the reference.
         int fastHalves[9];
         int plainHalves[9];
