@@ -10,7 +10,7 @@
 namespace videoenc {
 
 struct Plane {
-    // The whole-sample search reads a little beyond the last sample it measures.
+    // The vector kernels of search and prediction read a little beyond the last sample they use.
     static constexpr size_t kReadBeyond = 32;
 
     int width = 0;
