@@ -21,29 +21,37 @@ class BitWriter {
     void Put(uint32_t value, int count) {
         accumulator_ = accumulator_ << count | (value & ((uint64_t{1} << count) - 1));
         pending_ += count;
-        while (pending_ >= 8) {
-            pending_ -= 8;
-            buffer_.push_back(static_cast<uint8_t>(accumulator_ >> pending_));
+        if (pending_ < kWordBits) return;
+        pending_ -= kWordBits;
+        const auto word = static_cast<uint32_t>(accumulator_ >> pending_);
+        for (int byte = 0; byte < kWordBytes; ++byte) {
+            buffer_[used_ + byte] = static_cast<uint8_t>(word >> (kWordBits - 8 - 8 * byte));
         }
-        if (buffer_.size() >= kFlushSize) Flush();
+        used_ += kWordBytes;
+        if (used_ >= kFlushSize) Flush();
     }
     // Zero bits up to the next byte boundary.
     void Align() {
-        if (pending_ > 0) Put(0, 8 - pending_);
+        if (pending_ % 8 != 0) Put(0, 8 - pending_ % 8);
     }
 
-    int64_t Bytes() const { return flushed_ + static_cast<int64_t>(buffer_.size()); }
-    int64_t Bits() const { return 8 * Bytes() + pending_; }
+    // The whole bytes written so far, and the bits.
+    int64_t Bytes() const { return Bits() / 8; }
+    int64_t Bits() const { return 8 * (flushed_ + static_cast<int64_t>(used_)) + pending_; }
     bool Failed() const { return failed_; }
 
   private:
+    // Bits go to the buffer a word at a time.
+    static constexpr int kWordBits = 32;
+    static constexpr int kWordBytes = kWordBits / 8;
     static constexpr size_t kFlushSize = 1 << 16;
     void Flush();
 
     File file_;
     std::vector<uint8_t> buffer_;
+    size_t used_ = 0;
     uint64_t accumulator_ = 0;
-    int pending_ = 0;
+    int pending_ = 0;  // bits in the accumulator, fewer than a word
     int64_t flushed_ = 0;
     bool failed_ = false;
 };

@@ -4,22 +4,29 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace videoenc {
 
 struct Plane {
+    // The vector kernels of search and prediction read a little beyond the last sample they use.
+    static constexpr size_t kReadBeyond = 32;
+
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> samples;
+    std::vector<uint8_t> storage;  // width x height samples, row by row, and kReadBeyond more
 
     void Allocate(int w, int h) {
         width = w;
         height = h;
-        samples.assign(static_cast<size_t>(w) * h, 0);
+        storage.assign(static_cast<size_t>(w) * h + kReadBeyond, 0);
     }
-    uint8_t* Row(int y) { return samples.data() + static_cast<size_t>(y) * width; }
-    const uint8_t* Row(int y) const { return samples.data() + static_cast<size_t>(y) * width; }
+    uint8_t* Row(int y) { return storage.data() + static_cast<size_t>(y) * width; }
+    const uint8_t* Row(int y) const { return storage.data() + static_cast<size_t>(y) * width; }
+    std::span<const uint8_t> Samples() const {
+        return {storage.data(), static_cast<size_t>(width) * height};
+    }
 };
 
 // Y at the coded size, Cb and Cr at half of it each way.

@@ -100,7 +100,66 @@ void Fdct(int16_t* block) {
     }
 }
 
+void Predict(RefPoint ref, int stride, int size, bool average, uint8_t* out) {
+    for (int row = 0; row < size; ++row) {
+        const uint8_t* p = ref.samples + row * stride;
+        uint8_t* q = out + row * stride;
+        for (int x = 0; x < size; ++x) {
+            const int value = Interpolated(p, x, stride, ref.halfX, ref.halfY);
+            q[x] = static_cast<uint8_t>(average ? (q[x] + value + 1) >> 1 : value);
+        }
+    }
+}
+
+void HalfSampleSads(const uint8_t* ref, const uint8_t* cur, int stride, int distances[9]) {
+    int k = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const RefPoint point{ref + (dy >> 1) * stride + (dx >> 1), dx & 1, dy & 1};
+            distances[k++] = Sad(point, cur, stride, kFirstLimit);
+        }
+    }
+}
+
+BlockMoments Moments(const uint8_t* samples, int stride) {
+    BlockMoments moments{};
+    for (int row = 0; row < kSize; ++row) {
+        for (int column = 0; column < kSize; ++column) {
+            const int block = row / 8 * 2 + column / 8;
+            const int value = samples[row * stride + column];
+            moments.sum[block] += value;
+            moments.squares[block] += value * value;
+        }
+    }
+    return moments;
+}
+
 }  // namespace
+
+const std::vector<Offset>& SearchSpiral(int range) {
+    // Built once for each range in use.
+    static std::vector<std::vector<Offset>> spirals;
+    if (spirals.size() <= static_cast<size_t>(range)) spirals.resize(range + 1);
+    std::vector<Offset>& spiral = spirals[range];
+    if (!spiral.empty() || range == 0) return spiral;
+    for (int l = 1; l <= range; ++l) {
+        int dx = -l;
+        int dy = -l;
+        for (int step = 0; step < 8 * l; ++step) {
+            spiral.push_back({dx, dy});
+            if (step < 2 * l) {
+                ++dx;
+            } else if (step < 4 * l) {
+                ++dy;
+            } else if (step < 6 * l) {
+                --dx;
+            } else {
+                --dy;
+            }
+        }
+    }
+    return spiral;
+}
 
 const DctBasis& Basis() {
     static const DctBasis basis = [] {
@@ -132,7 +191,10 @@ const Kernels& PlainKernels() {
                                        DequantIntraPlain,
                                        DequantInterPlain,
                                        SubtractBlockPlain,
-                                       AddBlockPlain};
+                                       AddBlockPlain,
+                                       HalfSampleSads,
+                                       Predict,
+                                       Moments};
     return kPlain;
 }
 

@@ -2,7 +2,11 @@
 // the plain and the vector form by processor. Both forms give the same results, bit for bit.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace videoenc {
 
@@ -18,6 +22,20 @@ struct Offset {
     int dx;
     int dy;
 };
+// The place of the offset (dx, dy) in the search spiral: the centre (-1) before ring after ring,
+// each walked from its top-left corner right, down, left and up.
+inline int SpiralRank(int dx, int dy) {
+    const int l = std::max(std::abs(dx), std::abs(dy));
+    if (l == 0) return -1;
+    const int before = 4 * l * (l - 1);
+    if (dy == -l && dx < l) return before + dx + l;
+    if (dx == l && dy < l) return before + 3 * l + dy;
+    if (dy == l && dx > -l) return before + 5 * l - dx;
+    return before + 7 * l - dy;
+}
+// The steps of the spiral out to `range`, in the order of their rank.
+const std::vector<Offset>& SearchSpiral(int range);
+
 struct SearchWindow {
     int left;
     int right;
@@ -28,6 +46,12 @@ struct WholeBest {
     int x;
     int y;
     int distance;
+};
+
+// The sums and sums of squares of the four 8 x 8 luminance blocks of a macroblock, in block order.
+struct BlockMoments {
+    std::array<int, 4> sum;
+    std::array<int, 4> squares;
 };
 
 struct Kernels {
@@ -44,6 +68,8 @@ struct Kernels {
     void (*idct)(int16_t* block);
     // The whole-sample search: the centre (x, y) of `reference` (a plane, `stride` wide), then
     // each step of the spiral that lies in the window; a step wins only by a smaller distance.
+    // The window must lie within the spiral's steps; the reference must be readable for 8 samples
+    // beyond the last block of each window row.
     WholeBest (*spiralSearch)(const uint8_t* reference, const uint8_t* cur, int stride, int x,
                               int y, SearchWindow window, const Offset* spiral, int steps);
     // A 24-bit BGR row into Y, Cb and Cr at full resolution.
@@ -63,6 +89,16 @@ struct Kernels {
     bool (*subtractBlock)(const uint8_t* source, const uint8_t* prediction, int stride,
                           int16_t* residual);
     void (*addBlock)(const int16_t* residual, const uint8_t* prediction, int stride, uint8_t* out);
+    // The distances at the nine half-sample positions around the whole position `ref`, rows of
+    // them from above to below, each from left to right; `ref` lies at least one sample inside
+    // every edge of its picture.
+    void (*halfSampleSads)(const uint8_t* ref, const uint8_t* cur, int stride, int distances[9]);
+    // The prediction of a square of `size` (8 or 16) samples from `ref` into `out`, both `stride`
+    // wide; with `average` it is averaged into what `out` holds, rounding up. The vector form reads
+    // up to 16 samples of each row.
+    void (*predict)(RefPoint ref, int stride, int size, bool average, uint8_t* out);
+    // Of the 16 x 16 samples at `samples`, `stride` apart.
+    BlockMoments (*blockMoments)(const uint8_t* samples, int stride);
 };
 
 const Kernels& PlainKernels();

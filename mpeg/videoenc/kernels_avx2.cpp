@@ -1,6 +1,8 @@
 // The AVX2 forms of the kernels: a row of 16 samples at a time, and four doubles of a DCT row.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "mpeg/video_tables/video_tables.h"
@@ -61,33 +63,114 @@ AVX2 int SadWhole(const uint8_t* ref, const uint8_t* cur, int stride, int limit)
     return HorizontalSum(half);
 }
 
-// The block stays in registers while the reference moves under it.
+// The distances of rows [from, to) of the block to the eight positions from `ref` to ref + 7,
+// added to `sums`: each lane of the low half holds columns 0 to 3 and 8 to 11 of a position, the
+// high half columns 4 to 7 and 12 to 15. A row of a lane is at most 2 x 4 x 255, so 16 bits hold
+// the 16 rows.
+AVX2 __m256i AddEightDistances(__m256i sums, const uint8_t* ref, const __m256i block[kSize],
+                               int stride, int from, int to) {
+    // Low half: reference from +0 against columns 0 to 3; high half: from +4 against 4 to 7.
+    constexpr int kFirstQuads = 0b101000;
+    // The same eight bytes further on: columns 8 to 11, and 12 to 15.
+    constexpr int kLastQuads = 0b111010;
+    for (int row = from; row < to; ++row) {
+        const uint8_t* p = ref + row * stride;
+        const __m256i near = _mm256_broadcastsi128_si256(Load16(p));
+        const __m256i far = _mm256_broadcastsi128_si256(Load16(p + 8));
+        sums = _mm256_add_epi16(sums, _mm256_mpsadbw_epu8(near, block[row], kFirstQuads));
+        sums = _mm256_add_epi16(sums, _mm256_mpsadbw_epu8(far, block[row], kLastQuads));
+    }
+    return sums;
+}
+
+// The eight distances, with `beyond` (all ones in lanes outside the window) above every distance.
+AVX2 __m128i EightDistances(__m256i sums, __m128i beyond) {
+    return _mm_or_si128(
+        _mm_add_epi16(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)), beyond);
+}
+
+AVX2 int Least(__m128i distances) {
+    return _mm_extract_epi16(_mm_minpos_epu16(distances), 0);
+}
+
+// The widest search that the vector form takes; wider ones go to the plain form.
+constexpr int kMostRange = 11;
+constexpr int kRankColumns = 2 * kMostRange + 1 + 8;
+using RankGrid = std::array<std::array<uint16_t, kRankColumns>, 2 * kMostRange + 1>;
+
+// SpiralRank + 1 of each offset, by dy and dx + kMostRange; the eight lanes from the last offset
+// of a row on hold the most, so that no lane beyond the window can win.
+const RankGrid& Ranks() {
+    static const RankGrid grid = [] {
+        RankGrid g{};
+        for (int dy = -kMostRange; dy <= kMostRange; ++dy) {
+            for (int column = 0; column < kRankColumns; ++column) {
+                const int dx = column - kMostRange;
+                g[dy + kMostRange][column] =
+                    dx <= kMostRange ? static_cast<uint16_t>(SpiralRank(dx, dy) + 1) : 0xFFFF;
+            }
+        }
+        return g;
+    }();
+    return grid;
+}
+
+constexpr int kRowsBetweenLooks = 4;
+
+// The eight positions of row j from column i on, as candidates against `best`: of equal distances
+// the one earlier in the search spiral wins, as in the plain form.
+AVX2 void SearchEight(const uint8_t* reference, const __m256i block[kSize], int stride, int x,
+                      int y, int i, int j, int right, WholeBest& best, int& bestRank) {
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i beyond = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(right - i)));
+    const uint8_t* ref = reference + j * stride + i;
+    __m256i sums = _mm256_setzero_si256();
+    for (int row = 0; row < kSize - kRowsBetweenLooks; row += kRowsBetweenLooks) {
+        sums = AddEightDistances(sums, ref, block, stride, row, row + kRowsBetweenLooks);
+        if (Least(EightDistances(sums, beyond)) > best.distance) return;
+    }
+    sums = AddEightDistances(sums, ref, block, stride, kSize - kRowsBetweenLooks, kSize);
+    const __m128i distances = EightDistances(sums, beyond);
+    const int least = Least(distances);
+    if (least > best.distance) return;
+    // Of the lanes that hold the least distance, the one earliest in the spiral.
+    const __m128i ties = _mm_cmpeq_epi16(distances, _mm_set1_epi16(static_cast<int16_t>(least)));
+    const __m128i ranks = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(&Ranks()[j - y + kMostRange][i - x + kMostRange]));
+    const __m128i first =
+        _mm_minpos_epu16(_mm_or_si128(ranks, _mm_xor_si128(ties, _mm_set1_epi16(-1))));
+    const int rank = _mm_extract_epi16(first, 0);
+    if (least < best.distance || rank < bestRank) {
+        best = {i + _mm_extract_epi16(first, 1), j, least};
+        bestRank = rank;
+    }
+}
+
+// Every position of the window is measured, eight neighbours of a row at a time and the rows
+// nearest the centre first, so that the best distance so far soon rules out most groups after
+// half their rows. Reads up to 8 samples beyond the last block of a window row.
 AVX2 WholeBest SpiralSearch(const uint8_t* reference, const uint8_t* cur, int stride, int x, int y,
                             SearchWindow window, const Offset* spiral, int steps) {
-    __m256i block[8];
-    for (int pair = 0; pair < 8; ++pair) block[pair] = Load2Rows(cur + 2 * pair * stride, stride);
-    const auto distance = [&](const uint8_t* ref, int limit) AVX2 {
-        __m256i sums = _mm256_setzero_si256();
-        for (int pair = 0; pair < 8; pair += 2) {
-            const __m256i a =
-                _mm256_sad_epu8(Load2Rows(ref + 2 * pair * stride, stride), block[pair]);
-            const __m256i b =
-                _mm256_sad_epu8(Load2Rows(ref + (2 * pair + 2) * stride, stride), block[pair + 1]);
-            sums = _mm256_add_epi64(sums, _mm256_add_epi64(a, b));
-            const int sum = HorizontalSum(
-                _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
-            if (sum >= limit) return sum;
+    if (x - window.left > kMostRange || window.right - x > kMostRange ||
+        y - window.top > kMostRange || window.bottom - y > kMostRange) {
+        return PlainKernels().spiralSearch(reference, cur, stride, x, y, window, spiral, steps);
+    }
+    __m256i block[kSize];
+    for (int row = 0; row < kSize; ++row) {
+        block[row] = _mm256_broadcastsi128_si256(Load16(cur + row * stride));
+    }
+    // Above every distance of 16 x 16 samples.
+    WholeBest best{x, y, 1 << 16};
+    int bestRank = 0;
+    const int reach = std::max(y - window.top, window.bottom - y);
+    for (int ring = 0; ring <= reach; ++ring) {
+        for (int side = 0; side < (ring == 0 ? 1 : 2); ++side) {
+            const int j = side == 0 ? y - ring : y + ring;
+            if (j < window.top || j > window.bottom) continue;
+            for (int i = window.left; i <= window.right; i += 8) {
+                SearchEight(reference, block, stride, x, y, i, j, window.right, best, bestRank);
+            }
         }
-        return HorizontalSum(
-            _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
-    };
-    WholeBest best{x, y, distance(reference + y * stride + x, 65536)};
-    for (int step = 0; step < steps; ++step) {
-        const int i = x + spiral[step].dx;
-        const int j = y + spiral[step].dy;
-        if (i < window.left || i > window.right || j < window.top || j > window.bottom) continue;
-        const int d = distance(reference + j * stride + i, best.distance);
-        if (d < best.distance) best = {i, j, d};
     }
     return best;
 }
@@ -280,8 +363,9 @@ AVX2 void StoreScaled(__m256d value, __m256d scale, __m256d offset, uint8_t* out
     std::memcpy(out, &four, sizeof four);
 }
 
-// Four pixels at a time, in the plain form's order of operations.
-AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
+// Four pixels in doubles, in the plain form's order of operations.
+AVX2 void ConvertRowInDoubles(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb,
+                              uint8_t* cr) {
     const __m256d kr = _mm256_set1_pd(kKr), kg = _mm256_set1_pd(kKg), kb = _mm256_set1_pd(kKb);
     const __m256d half = _mm256_set1_pd(0.5);
     const __m256d cbDivisor = _mm256_set1_pd(1.0 - kKb), crDivisor = _mm256_set1_pd(1.0 - kKr);
@@ -311,15 +395,109 @@ AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, 
     if (x < width) ConvertRowPlain(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
 }
 
-// Eight outputs at a time: six pairs of neighbouring samples, each pair weighted by one madd.
+// The quotient of v (0 to 2^24) by d, from an estimate in floats, with all ones in the lanes where
+// it leaves no remainder or the estimate may be off by one: there the value lies at or next to a
+// whole number.
+struct Quotient {
+    __m256i q;
+    __m256i doubtful;
+};
+AVX2 Quotient Divide(__m256i v, int d) {
+    const __m256 estimate =
+        _mm256_mul_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(1.0F / static_cast<float>(d)));
+    const __m256i q = _mm256_cvttps_epi32(estimate);
+    const __m256i r = _mm256_sub_epi32(v, _mm256_mullo_epi32(q, _mm256_set1_epi32(d)));
+    return {q, _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(1), r),
+                               _mm256_cmpgt_epi32(r, _mm256_set1_epi32(d - 1)))};
+}
+
+AVX2 void Store8Bytes(__m256i values, uint8_t* out) {
+    const __m128i words =
+        _mm_packs_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+}
+
+// Two 16-bit weights for one madd over the pairs (B, G) or (R, 0).
+AVX2 __m256i Weights(int first, int second) {
+    return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(second) << 16 |
+                                                  (static_cast<uint32_t>(first) & 0xFFFF)));
+}
+
+// Eight pixels at a time in whole numbers. With N = 1000 x (kr R + kg G + kb B), the plain form's
+// values are exactly Y = (219 N + 4224000) / 256000, Cb = (7 (1000 B - N) + 1821616) / 14176 and
+// Cr = (7 (1000 R - N) + 1441256) / 11216. Where a quotient leaves no remainder the doubles may
+// land just below the whole number, so such pixels are left to the doubles; elsewhere the
+// remainder is far above their rounding error, and both agree.
+AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
+    // Of each of the four pixels of a half: B and G as two 16-bit words, and R alone.
+    const __m256i blueGreen =
+        _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 0, -1, 1, -1, 3,
+                         -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m256i redOnly =
+        _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1,
+                         5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    // 256000 = 2^11 x 125, and (v x 33555) >> 22 is v / 125 for every v below 59074.
+    constexpr int kLumaShift = 11;
+    constexpr int kLumaDivisor = 125;
+    constexpr int kLumaReciprocal = 33555;
+    constexpr int kLumaReciprocalShift = 22;
+    int x = 0;
+    // 28 bytes are read for 24.
+    for (; x + 10 <= width; x += 8) {
+        const uint8_t* p = bgr + 3 * x;
+        const __m256i pixels = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12),
+                                                   reinterpret_cast<const __m128i*>(p));
+        const __m256i bg = _mm256_shuffle_epi8(pixels, blueGreen);
+        const __m256i r = _mm256_shuffle_epi8(pixels, redOnly);
+        const auto weigh = [&](int blue, int green, int red) AVX2 {
+            return _mm256_add_epi32(_mm256_madd_epi16(bg, Weights(blue, green)),
+                                    _mm256_madd_epi16(r, Weights(red, 0)));
+        };
+        const __m256i n = weigh(114, 587, 299);
+        const __m256i lumaNumerator = _mm256_add_epi32(
+            _mm256_mullo_epi32(n, _mm256_set1_epi32(219)), _mm256_set1_epi32(4224000));
+        // 7 (1000 B - N) and 7 (1000 R - N).
+        const __m256i cbNumerator =
+            _mm256_add_epi32(weigh(7 * 886, -7 * 587, -7 * 299), _mm256_set1_epi32(1821616));
+        const __m256i crNumerator =
+            _mm256_add_epi32(weigh(-7 * 114, -7 * 587, 7 * 701), _mm256_set1_epi32(1441256));
+
+        const __m256i v = _mm256_srli_epi32(lumaNumerator, kLumaShift);
+        const __m256i y = _mm256_srli_epi32(
+            _mm256_mullo_epi32(v, _mm256_set1_epi32(kLumaReciprocal)), kLumaReciprocalShift);
+        const __m256i lumaRemainder = _mm256_or_si256(
+            _mm256_sub_epi32(v, _mm256_mullo_epi32(y, _mm256_set1_epi32(kLumaDivisor))),
+            _mm256_and_si256(lumaNumerator, _mm256_set1_epi32((1 << kLumaShift) - 1)));
+        const Quotient u = Divide(cbNumerator, 14176);
+        const Quotient w = Divide(crNumerator, 11216);
+        const __m256i doubtful =
+            _mm256_or_si256(_mm256_cmpeq_epi32(lumaRemainder, _mm256_setzero_si256()),
+                            _mm256_or_si256(u.doubtful, w.doubtful));
+        if (!_mm256_testz_si256(doubtful, doubtful)) {
+            ConvertRowInDoubles(p, 8, luma + x, cb + x, cr + x);
+            continue;
+        }
+        Store8Bytes(y, luma + x);
+        Store8Bytes(u.q, cb + x);
+        Store8Bytes(w.q, cr + x);
+    }
+    if (x < width) ConvertRowInDoubles(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
+}
+
+// The row is widened with its edge samples repeated beyond both ends, as the filter takes them.
 AVX2 void DecimateRow(const uint8_t* in, int width, uint8_t* out) {
     constexpr int kMaxWidth = 8192;
-    alignas(32) int16_t wide[kMaxWidth + 32];
-    if (width > kMaxWidth) {
+    constexpr int kEdge = 8;
+    constexpr int kOutputsAtOnce = 8;
+    alignas(32) int16_t wide[kEdge + kMaxWidth + 2 * kEdge];
+    if (width > kMaxWidth || width < 2 * kOutputsAtOnce) {
         DecimateRowPlain(in, width, out);
         return;
     }
-    for (int x = 0; x < width; ++x) wide[x] = in[x];
+    int16_t* row = wide + kEdge;
+    std::fill(wide, row, in[0]);
+    for (int x = 0; x < width; ++x) row[x] = in[x];
+    std::fill(row + width, row + width + 2 * kEdge, in[width - 1]);
     // The weights of samples 2j - 5 + 2p and 2j - 4 + 2p, for p = 0 to 5.
     __m256i weights[6];
     for (int p = 0; p < 6; ++p) {
@@ -335,22 +513,20 @@ AVX2 void DecimateRow(const uint8_t* in, int width, uint8_t* out) {
         weights[p] = _mm256_set1_epi32(static_cast<int32_t>(uint32_t{w1} << 16 | w0));
     }
     const int outputs = width / 2;
-    int j = 0;
-    const int last = width - 1;
-    for (; j < outputs && 2 * j - 5 < 0; ++j) out[j] = DecimateSample(in, 2 * j, last);
-    for (; j + 8 <= outputs && 2 * (j + 7) + 6 <= last; j += 8) {
+    for (int j = 0; j < outputs; j += kOutputsAtOnce) {
+        // The last eight may overlap the eight before them.
+        const int at = std::min(j, outputs - kOutputsAtOnce);
         __m256i sum = _mm256_set1_epi32(256);
         for (int p = 0; p < 6; ++p) {
             const __m256i pairs =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&wide[2 * j - 5 + 2 * p]));
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&row[2 * at - 5 + 2 * p]));
             sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs, weights[p]));
         }
         const __m256i shifted = _mm256_srai_epi32(sum, 9);
         const __m128i packed =
             _mm_packs_epi32(_mm256_castsi256_si128(shifted), _mm256_extracti128_si256(shifted, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(packed, packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(packed, packed));
     }
-    for (; j < outputs; ++j) out[j] = DecimateSample(in, 2 * j, last);
 }
 
 // Sixteen columns at a time: the six pair sums in 16 bits, weighted two taps to a madd.
@@ -524,13 +700,106 @@ AVX2 void AddBlock(const int16_t* residual, const uint8_t* prediction, int strid
     }
 }
 
+AVX2 void Predict(RefPoint ref, int stride, int size, bool average, uint8_t* out) {
+    for (int row = 0; row < size; ++row) {
+        __m128i value = Predicted(ref.samples + row * stride, stride, ref.halfX, ref.halfY);
+        uint8_t* q = out + row * stride;
+        if (size == kSize) {
+            if (average) value = _mm_avg_epu8(Load16(q), value);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), value);
+        } else {
+            if (average) {
+                value = _mm_avg_epu8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), value);
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(q), value);
+        }
+    }
+}
+
+AVX2 __m128i Narrow16(__m256i words) {
+    return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+}
+
+// The rows of the reference from one above the block to one below it are read once. Of each row
+// R: the whole samples, the two horizontal half samples, and the vertical and diagonal half samples
+// between R and R + 1, which serve the positions above the block for R and below it for R - 1.
+AVX2 void HalfSampleSads(const uint8_t* ref, const uint8_t* cur, int stride, int distances[9]) {
+    __m128i sums[9];
+    for (__m128i& sum : sums) sum = _mm_setzero_si128();
+    const auto add = [&](int k, __m128i predicted, int row) AVX2 {
+        sums[k] = _mm_add_epi64(sums[k], _mm_sad_epu8(predicted, Load16(cur + row * stride)));
+    };
+    const __m256i two = _mm256_set1_epi16(2);
+    const uint8_t* p = ref - stride;
+    __m128i whole = Load16(p);
+    __m256i pairLeft =
+        _mm256_add_epi16(_mm256_cvtepu8_epi16(Load16(p - 1)), _mm256_cvtepu8_epi16(whole));
+    __m256i pairRight =
+        _mm256_add_epi16(_mm256_cvtepu8_epi16(whole), _mm256_cvtepu8_epi16(Load16(p + 1)));
+    for (int r = -1; r < kSize; ++r) {
+        const uint8_t* below = ref + (r + 1) * stride;
+        const __m128i nextWhole = Load16(below);
+        const __m256i nextLeft = _mm256_add_epi16(_mm256_cvtepu8_epi16(Load16(below - 1)),
+                                                  _mm256_cvtepu8_epi16(nextWhole));
+        const __m256i nextRight = _mm256_add_epi16(_mm256_cvtepu8_epi16(nextWhole),
+                                                   _mm256_cvtepu8_epi16(Load16(below + 1)));
+        const __m128i diagonalLeft = Narrow16(
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(pairLeft, nextLeft), two), 2));
+        const __m128i vertical = _mm_avg_epu8(whole, nextWhole);
+        const __m128i diagonalRight = Narrow16(
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(pairRight, nextRight), two), 2));
+        if (r + 1 < kSize) {  // the positions half a row above: block row r + 1
+            add(0, diagonalLeft, r + 1);
+            add(1, vertical, r + 1);
+            add(2, diagonalRight, r + 1);
+        }
+        if (r >= 0) {  // the positions on the row, and half a row below: block row r
+            const __m128i left = _mm_avg_epu8(Load16(ref + r * stride - 1), whole);
+            const __m128i right = _mm_avg_epu8(whole, Load16(ref + r * stride + 1));
+            add(3, left, r);
+            add(4, whole, r);
+            add(5, right, r);
+            add(6, diagonalLeft, r);
+            add(7, vertical, r);
+            add(8, diagonalRight, r);
+        }
+        whole = nextWhole;
+        pairLeft = nextLeft;
+        pairRight = nextRight;
+    }
+    for (int k = 0; k < 9; ++k) distances[k] = HorizontalSum(sums[k]);
+}
+
+// A row at a time: its two halves summed by one sum of differences from zero, its squares by one
+// madd into eight pairs, four to each half.
+AVX2 BlockMoments Moments(const uint8_t* samples, int stride) {
+    __m128i sums[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+    __m256i squares[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    for (int row = 0; row < kSize; ++row) {
+        const __m128i values = Load16(samples + row * stride);
+        const __m256i wide = _mm256_cvtepu8_epi16(values);
+        sums[row / 8] = _mm_add_epi64(sums[row / 8], _mm_sad_epu8(values, _mm_setzero_si128()));
+        squares[row / 8] = _mm256_add_epi32(squares[row / 8], _mm256_madd_epi16(wide, wide));
+    }
+    BlockMoments moments{};
+    for (int half = 0; half < 2; ++half) {
+        moments.sum[2 * half] = _mm_cvtsi128_si32(sums[half]);
+        moments.sum[2 * half + 1] = _mm_extract_epi32(sums[half], 2);
+        const __m256i pairs = _mm256_hadd_epi32(squares[half], squares[half]);
+        const __m256i quads = _mm256_hadd_epi32(pairs, pairs);
+        moments.squares[2 * half] = _mm256_cvtsi256_si32(quads);
+        moments.squares[2 * half + 1] = _mm256_extract_epi32(quads, 4);
+    }
+    return moments;
+}
+
 }  // namespace
 
 const Kernels* Avx2Kernels() {
     static constexpr Kernels kAvx2 = {
-        Sad,          Sse,           BidirSse,        Fdct,       Idct,       SpiralSearch,
-        ConvertRow,   DecimateRow,   DecimateColumns, QuantIntra, QuantInter, DequantIntra,
-        DequantInter, SubtractBlock, AddBlock};
+        Sad,          Sse,           BidirSse,        Fdct,           Idct,       SpiralSearch,
+        ConvertRow,   DecimateRow,   DecimateColumns, QuantIntra,     QuantInter, DequantIntra,
+        DequantInter, SubtractBlock, AddBlock,        HalfSampleSads, Predict,    Moments};
     return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
 }
 

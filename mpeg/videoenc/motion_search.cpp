@@ -83,43 +83,15 @@ void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, 
     mb.vector[kBackward][kVertical] = backward.y - 2 * y;
 }
 
-// Rings of growing size, each walked right, down, left and up from its top-left corner, so that
-// of equal distances the one nearest the macroblock wins. Kept for the ranges in use.
-const std::vector<Offset>& SpiralOf(int range) {
-    static std::vector<std::vector<Offset>> spirals;
-    if (spirals.size() <= static_cast<size_t>(range)) spirals.resize(range + 1);
-    std::vector<Offset>& spiral = spirals[range];
-    if (!spiral.empty() || range == 0) return spiral;
-    for (int l = 1; l <= range; ++l) {
-        int dx = -l;
-        int dy = -l;
-        for (int step = 0; step < 8 * l; ++step) {
-            spiral.push_back({dx, dy});
-            if (step < 2 * l) {
-                ++dx;
-            } else if (step < 4 * l) {
-                ++dy;
-            } else if (step < 6 * l) {
-                --dx;
-            } else {
-                --dy;
-            }
-        }
-    }
-    return spiral;
-}
-
 }  // namespace
 
 unsigned Variance(const Plane& plane, int x, int y) {
+    const BlockMoments moments = FastestKernels().blockMoments(plane.Row(y) + x, plane.width);
     unsigned sum = 0;
     unsigned squares = 0;
-    for (int row = 0; row < 16; ++row) {
-        const uint8_t* p = plane.Row(y + row) + x;
-        for (int column = 0; column < 16; ++column) {
-            sum += p[column];
-            squares += p[column] * p[column];
-        }
+    for (int block = 0; block < 4; ++block) {
+        sum += static_cast<unsigned>(moments.sum[block]);
+        squares += static_cast<unsigned>(moments.squares[block]);
     }
     return squares - (sum * sum >> 8);
 }
@@ -136,9 +108,9 @@ SearchResult FullSearch(const Plane& sourceReference, const Plane& reconstructed
     const int top = std::max(y - rangeY, 0);
     const int bottom = std::min(y + rangeY, height - 16);
 
-    const std::vector<Offset>& spiral = SpiralOf(std::max(rangeX, rangeY));
-    const WholeBest whole = kernels.spiralSearch(sourceReference.samples.data(), block, stride, x,
-                                                 y, {left, right, top, bottom}, spiral.data(),
+    const std::vector<Offset>& spiral = SearchSpiral(std::max(rangeX, rangeY));
+    const WholeBest whole = kernels.spiralSearch(sourceReference.Row(0), block, stride, x, y,
+                                                 {left, right, top, bottom}, spiral.data(),
                                                  static_cast<int>(spiral.size()));
     const int bestX = whole.x;
     const int bestY = whole.y;
@@ -150,6 +122,17 @@ SearchResult FullSearch(const Plane& sourceReference, const Plane& reconstructed
     const int fromY = centreY > 0 ? centreY - 1 : centreY;
     const int toY = centreY < 2 * (height - 16) ? centreY + 1 : centreY;
     SearchResult result{centreX, centreY, kFirstLimit};
+    if (fromX < centreX && centreX < toX && fromY < centreY && centreY < toY) {
+        // All nine at once: the first of the least, as the loop below finds it.
+        int distances[9];
+        kernels.halfSampleSads(reconstructedReference.Row(bestY) + bestX, block, stride, distances);
+        for (int k = 0; k < 9; ++k) {
+            if (distances[k] < result.distance) {
+                result = {centreX - 1 + k % 3, centreY - 1 + k / 3, distances[k]};
+            }
+        }
+        return result;
+    }
     for (int hy = fromY; hy <= toY; ++hy) {
         for (int hx = fromX; hx <= toX; ++hx) {
             const int d =

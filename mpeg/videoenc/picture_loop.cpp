@@ -187,8 +187,7 @@ ResultCode PutSequence(Job& job, Encoder& e, FrameSizeTable& sizes, const FrameF
         InverseTransform(picture, e.prediction, *reconstructed);
         if (tap) {
             tap({d.display, reconstructed->y.width, reconstructed->y.height,
-                 reconstructed->y.samples.data(), reconstructed->cb.samples.data(),
-                 reconstructed->cr.samples.data()});
+                 reconstructed->y.Row(0), reconstructed->cb.Row(0), reconstructed->cr.Row(0)});
         }
         lastDisplay = d.display;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mpeg/videoenc/kernels.h"
+
 namespace videoenc {
 namespace {
 
@@ -26,20 +28,6 @@ int ClampMquant(int64_t mquant) {
     return static_cast<int>(std::clamp<int64_t>(mquant, kMinMquant, kMaxMquant));
 }
 
-double BlockVariance(const Plane& plane, int x, int y) {
-    int64_t sum = 0;
-    int64_t squares = 0;
-    for (int row = 0; row < 8; ++row) {
-        const uint8_t* p = plane.Row(y + row) + x;
-        for (int column = 0; column < 8; ++column) {
-            sum += p[column];
-            squares += p[column] * p[column];
-        }
-    }
-    const double mean = static_cast<double>(sum) / 64.0;
-    return static_cast<double>(squares) / 64.0 - mean * mean;
-}
-
 // Flat areas show noise first, so they get the finer quantiser.
 double ActivityWeight(double activity, double average) {
     return (2 * activity + average) / (activity + 2 * average);
@@ -47,11 +35,16 @@ double ActivityWeight(double activity, double average) {
 
 }  // namespace
 
+// 1 + the least variance of the four luminance blocks.
 double MacroblockActivity(const Plane& luminance, int x, int y) {
-    double smallest = BlockVariance(luminance, x, y);
-    smallest = std::min(smallest, BlockVariance(luminance, x + 8, y));
-    smallest = std::min(smallest, BlockVariance(luminance, x, y + 8));
-    smallest = std::min(smallest, BlockVariance(luminance, x + 8, y + 8));
+    const BlockMoments moments =
+        FastestKernels().blockMoments(luminance.Row(y) + x, luminance.width);
+    double smallest = 0;
+    for (int block = 0; block < 4; ++block) {
+        const double mean = static_cast<double>(moments.sum[block]) / 64.0;
+        const double variance = static_cast<double>(moments.squares[block]) / 64.0 - mean * mean;
+        smallest = block == 0 ? variance : std::min(smallest, variance);
+    }
     return 1.0 + smallest;
 }
 

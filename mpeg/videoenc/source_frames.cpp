@@ -22,6 +22,11 @@ uint8_t Decimate(const At& at, int x, int last) {
     return Clip(sum >> 9);
 }
 
+// Output sample x / 2 of a row whose last sample is `last`.
+uint8_t DecimateSample(const uint8_t* in, int x, int last) {
+    return Decimate([in](int i) { return int{in[i]}; }, x, last);
+}
+
 }  // namespace
 
 void ConvertRowPlain(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
@@ -46,10 +51,6 @@ void ExtendBorder(Plane& plane, int width, int height) {
     for (int y = height; y < plane.height; ++y) {
         std::copy_n(plane.Row(y - 1), plane.width, plane.Row(y));
     }
-}
-
-uint8_t DecimateSample(const uint8_t* in, int x, int last) {
-    return Decimate([in](int i) { return int{in[i]}; }, x, last);
 }
 
 void DecimateRowPlain(const uint8_t* in, int width, uint8_t* out) {

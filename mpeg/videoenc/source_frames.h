@@ -38,8 +38,6 @@ void DecimateRowPlain(const uint8_t* in, int width, uint8_t* out);
 // Each column of `width` samples halved down: rows[r] is row 2j - 5 + r of the input (repeated at
 // the edges), and out is row j.
 void DecimateColumnsPlain(const uint8_t* const rows[kDecimationRows], int width, uint8_t* out);
-// Output sample x / 2 of a row whose last sample is `last`.
-uint8_t DecimateSample(const uint8_t* in, int x, int last);
 
 // Exposed for tests.
 void ExtendBorder(Plane& plane, int width, int height);

@@ -25,28 +25,8 @@ constexpr int BlockY(int block) {
 // One component of one macroblock's prediction from a reference at a vector in half samples.
 void PredictComp(const Plane& reference, Plane& prediction, int x, int y, int size, int dx, int dy,
                  bool average) {
-    const int halfX = dx & 1;
-    const int halfY = dy & 1;
-    const int stride = reference.width;
-    const uint8_t* base = reference.Row(y + (dy >> 1)) + x + (dx >> 1);
-    for (int row = 0; row < size; ++row) {
-        const uint8_t* a = base + row * stride;
-        uint8_t* out = prediction.Row(y + row) + x;
-        for (int column = 0; column < size; ++column) {
-            int value = a[column];
-            if (halfX && halfY) {
-                value =
-                    (a[column] + a[column + 1] + a[column + stride] + a[column + stride + 1] + 2) >>
-                    2;
-            } else if (halfX) {
-                value = (a[column] + a[column + 1] + 1) >> 1;
-            } else if (halfY) {
-                value = (a[column] + a[column + stride] + 1) >> 1;
-            }
-            out[column] = average ? static_cast<uint8_t>((out[column] + value + 1) >> 1)
-                                  : static_cast<uint8_t>(value);
-        }
-    }
+    const RefPoint ref{reference.Row(y + (dy >> 1)) + x + (dx >> 1), dx & 1, dy & 1};
+    FastestKernels().predict(ref, reference.width, size, average, prediction.Row(y) + x);
 }
 
 void PredictPlane(const Frame& reference, Frame& prediction, int x, int y, const int* vector,

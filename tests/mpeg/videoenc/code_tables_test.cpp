@@ -311,9 +311,9 @@ class StreamBuilder {
 };
 
 Planes PlanesOf(const Frame& frame) {
-    Planes planes = frame.y.samples;
-    planes.insert(planes.end(), frame.cb.samples.begin(), frame.cb.samples.end());
-    planes.insert(planes.end(), frame.cr.samples.begin(), frame.cr.samples.end());
+    Planes planes(frame.y.Samples().begin(), frame.y.Samples().end());
+    planes.insert(planes.end(), frame.cb.Samples().begin(), frame.cb.Samples().end());
+    planes.insert(planes.end(), frame.cr.Samples().begin(), frame.cr.Samples().end());
     return planes;
 }
 

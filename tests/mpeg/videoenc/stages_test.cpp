@@ -65,6 +65,26 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
             ASSERT_EQ(fast->bidirSse(ref, other, b.data(), kStride),
                       plain.bidirSse(ref, other, b.data(), kStride));
         }
+        for (const int size : {8, 16}) {
+            for (const bool average : {false, true}) {
+                const RefPoint ref{a.data() + 1, round % 2, round / 2 % 2};
+                Bytes fastOut = c;
+                Bytes plainOut = c;
+                fast->predict(ref, kStride, size, average, fastOut.data() + 3);
+                plain.predict(ref, kStride, size, average, plainOut.data() + 3);
+                ASSERT_EQ(fastOut, plainOut) << size << " " << average;
+            }
+        }
+        // Around a whole position one row and one column inside the reference.
+        int fastHalves[9];
+        int plainHalves[9];
+        fast->halfSampleSads(c.data() + kStride + 1, b.data(), kStride, fastHalves);
+        plain.halfSampleSads(c.data() + kStride + 1, b.data(), kStride, plainHalves);
+        ASSERT_TRUE(std::equal(fastHalves, fastHalves + 9, plainHalves)) << round;
+        const BlockMoments fastMoments = fast->blockMoments(a.data() + 1, kStride);
+        const BlockMoments plainMoments = plain.blockMoments(a.data() + 1, kStride);
+        ASSERT_EQ(fastMoments.sum, plainMoments.sum);
+        ASSERT_EQ(fastMoments.squares, plainMoments.squares);
         std::array<int16_t, 64> residual{};
         for (size_t i = 0; i < 64; ++i) {
             residual[i] = round < 3 ? static_cast<int16_t>(round == 2 ? (i % 2 ? 255 : -255)
@@ -95,40 +115,47 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
     }
 }
 
+TEST(Kernels, SpiralRanksArePlacesInTheSpiral) {
+    const std::vector<Offset>& spiral = SearchSpiral(11);
+    ASSERT_EQ(spiral.size(), size_t{23 * 23 - 1});
+    EXPECT_EQ(SpiralRank(0, 0), -1);
+    for (size_t step = 0; step < spiral.size(); ++step) {
+        ASSERT_EQ(SpiralRank(spiral[step].dx, spiral[step].dy), static_cast<int>(step));
+    }
+}
+
 TEST(Kernels, TheVectorSpiralSearchFindsWhatThePlainOneFinds) {
     const Kernels* fast = Avx2Kernels();
     if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
     constexpr int kSide = 64;
     std::mt19937 random(3);
-    std::vector<Offset> spiral;
-    for (int l = 1; l <= 11; ++l) {
-        for (int dy = -l; dy <= l; ++dy) {
-            for (int dx = -l; dx <= l; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dy)) == l) spiral.push_back({dx, dy});
-            }
-        }
-    }
-    for (int round = 0; round < 100; ++round) {
-        Bytes reference(kSide * kSide), current(kSide * kSide);
-        for (size_t i = 0; i < reference.size(); ++i) {
-            // Flat pictures make ties everywhere; noisy ones make the limit bite.
-            reference[i] = round < 2 ? static_cast<uint8_t>(255 * round)
-                                     : static_cast<uint8_t>(random() % 8 * 32);
-            current[i] = round < 2 ? 255 : static_cast<uint8_t>(random() % 8 * 32);
+    // The P and the two B ranges, whole and cut by every edge of the picture.
+    constexpr int kRanges[][2] = {{11, 11}, {3, 3}, {7, 7}};
+    for (int round = 0; round < 300; ++round) {
+        const auto [rangeX, rangeY] = kRanges[round % 3];
+        const std::vector<Offset>& spiral = SearchSpiral(std::max(rangeX, rangeY));
+        // The vector form may read a little beyond a row's last block, so the planes are padded.
+        Bytes reference(kSide * kSide + Plane::kReadBeyond), current(kSide * kSide);
+        for (size_t i = 0; i < current.size(); ++i) {
+            // Flat pictures make ties everywhere, coarse noise some, and fine noise few.
+            const int levels = round < 6 ? 1 : round % 2 ? 8 : 256;
+            reference[i] = round < 6 ? static_cast<uint8_t>(255 * (round % 2))
+                                     : static_cast<uint8_t>(random() % levels * (256 / levels));
+            current[i] = round < 6 ? 255 : static_cast<uint8_t>(random() % levels * (256 / levels));
         }
         const int x = 16 * static_cast<int>(random() % 4);
         const int y = 16 * static_cast<int>(random() % 4);
-        const SearchWindow window{std::max(x - 11, 0), std::min(x + 11, kSide - 16),
-                                  std::max(y - 7, 0), std::min(y + 7, kSide - 16)};
+        const SearchWindow window{std::max(x - rangeX, 0), std::min(x + rangeX, kSide - 16),
+                                  std::max(y - rangeY, 0), std::min(y + rangeY, kSide - 16)};
         const uint8_t* block = current.data() + y * kSide + x;
         const WholeBest a =
             PlainKernels().spiralSearch(reference.data(), block, kSide, x, y, window, spiral.data(),
                                         static_cast<int>(spiral.size()));
         const WholeBest b = fast->spiralSearch(reference.data(), block, kSide, x, y, window,
                                                spiral.data(), static_cast<int>(spiral.size()));
-        ASSERT_EQ(a.x, b.x);
-        ASSERT_EQ(a.y, b.y);
-        ASSERT_EQ(a.distance, b.distance);
+        ASSERT_EQ(a.x, b.x) << round;
+        ASSERT_EQ(a.y, b.y) << round;
+        ASSERT_EQ(a.distance, b.distance) << round;
     }
 }
 
@@ -158,6 +185,34 @@ TEST(Kernels, VectorRowsOfColourAndDecimationAgreeWithThePlainOnes) {
             plain.decimateRow(bgr.data(), width, halves[0].data());
             fast->decimateRow(bgr.data(), width, halves[1].data());
             ASSERT_EQ(halves[0], halves[1]) << width << " " << kind;
+        }
+    }
+}
+
+TEST(Kernels, TheVectorColourConversionAgreesWithThePlainOneOnEveryColour) {
+    const Kernels* fast = Avx2Kernels();
+    if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
+    constexpr int kWidth = 256;  // blue runs along the row
+    Bytes bgr(3 * kWidth);
+    Bytes planes[2][3];
+    for (auto& form : planes) {
+        for (Bytes& plane : form) plane.assign(kWidth, 0);
+    }
+    for (int red = 0; red < 256; ++red) {
+        for (int green = 0; green < 256; ++green) {
+            for (int blue = 0; blue < kWidth; ++blue) {
+                bgr[3 * blue] = static_cast<uint8_t>(blue);
+                bgr[3 * blue + 1] = static_cast<uint8_t>(green);
+                bgr[3 * blue + 2] = static_cast<uint8_t>(red);
+            }
+            for (int form = 0; form < 2; ++form) {
+                (form ? fast : &PlainKernels())
+                    ->convertRow(bgr.data(), kWidth, planes[form][0].data(), planes[form][1].data(),
+                                 planes[form][2].data());
+            }
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_EQ(planes[0][c], planes[1][c]) << "red " << red << " green " << green;
+            }
         }
     }
 }
@@ -398,9 +453,9 @@ TEST(SourceFrames, WhiteAndBlackAndTheRepeatedBorder) {
         picture.Allocate(32, 128);
         ChromaWork work;
         ConvertFrame(header, pixels.data(), 20, 120, picture, work);
-        for (const uint8_t sample : picture.y.samples) ASSERT_EQ(sample, luma);
-        for (const uint8_t sample : picture.cb.samples) ASSERT_EQ(sample, 128);
-        for (const uint8_t sample : picture.cr.samples) ASSERT_EQ(sample, 128);
+        for (const uint8_t sample : picture.y.Samples()) ASSERT_EQ(sample, luma);
+        for (const uint8_t sample : picture.cb.Samples()) ASSERT_EQ(sample, 128);
+        for (const uint8_t sample : picture.cr.Samples()) ASSERT_EQ(sample, 128);
     }
 }
 
