@@ -11,6 +11,7 @@
 #include "app/source_description.h"
 #include "app/source_probe.h"
 #include "app/string_table.h"
+#include "bridge32/audio_controls.h"
 #include "bridge32/clipio32.h"
 #include "ctlkit/tabs/tab_engine.h"
 #include "platform/system/global_memory.h"
@@ -18,7 +19,25 @@
 #include "platform/window/cursor.h"
 #include "platform/window/shell.h"
 
+// The media library enables the MP2 page's rate, channel and size controls by its own names.
+constexpr std::pair<int, int> kMediaLibraryIds[] = {{kIdMp2Rate11, kId11kHz},
+                                                    {kIdMp2Rate22, kId22kHz},
+                                                    {kIdMp2Rate44, kId44kHz},
+                                                    {kIdMp2RateUser, kIdOtherRate},
+                                                    {kIdMp2UserRate, kIdOtherRateText},
+                                                    {kIdMp2Mono, kIdMono},
+                                                    {kIdMp2Stereo, kIdStereo},
+                                                    {kIdMp2Bits8, kId8Bits},
+                                                    {kIdMp2Bits16, kId16Bits},
+                                                    {kIdMp2BitsOther, kIdOtherDepth},
+                                                    {kIdMp2OtherBits, kIdOtherDepthList}};
+static_assert(std::ranges::all_of(kMediaLibraryIds,
+                                  [](auto ids) { return ids.first == ids.second; }));
+
 namespace {
+
+// The help context of the audio format chooser, which asks the main dialog for it.
+constexpr int kHelpAudioChooser = 612;
 
 // --- The main program's tab engine -------------------------------------------------------------
 
@@ -87,91 +106,115 @@ RadioState RadioOf(int id) {
 
 // --- Pages: from the rules to the controls, and back ---------------------------------------------
 
-void ShowAviPage(const AviPageControls& c) {
-    Select(103, c.frameRate);
-    Enable(104, c.keepAspectEnabled);
-    Check(104, c.keepAspect);
+// Each page's edits and check boxes, as one row a control: shown from and read into its fields.
+template <class Controls>
+struct TextRow {
+    int id;
+    std::string Controls::*field;
+};
+template <class Controls>
+struct CheckRow {
+    int id;
+    bool Controls::*field;
+};
+
+constexpr TextRow<AviPageControls> kAviTexts[] = {
+    {kIdAviWidth, &AviPageControls::width},
+    {kIdAviHeight, &AviPageControls::height},
+    {kIdAviDataRate, &AviPageControls::dataRate},
+    {kIdAviBitRate, &AviPageControls::bitRate},
+};
+constexpr CheckRow<AviPageControls> kAviChecks[] = {
+    {kIdAviKeepAspect, &AviPageControls::keepAspect},   {kIdAviLayer1, &AviPageControls::layer1},
+    {kIdAviLayer2, &AviPageControls::layer2},           {kIdAviStereo, &AviPageControls::stereo},
+    {kIdAviJointStereo, &AviPageControls::jointStereo},
+};
+constexpr TextRow<WavPageControls> kWavTexts[] = {
+    {kIdWavBitRate, &WavPageControls::bitRate},
+};
+constexpr CheckRow<WavPageControls> kWavChecks[] = {
+    {kIdWavLayer1, &WavPageControls::layer1},
+    {kIdWavLayer2, &WavPageControls::layer2},
+    {kIdWavStereo, &WavPageControls::stereo},
+    {kIdWavJointStereo, &WavPageControls::jointStereo},
+};
+constexpr TextRow<MpegPageControls> kMpegTexts[] = {
+    {kIdMpegFrameRate, &MpegPageControls::frameRate},
+    {kIdMpegWidth, &MpegPageControls::width},
+    {kIdMpegHeight, &MpegPageControls::height},
+    {kIdMpegPackEvery, &MpegPageControls::packEvery},
+    {kIdMpegDataRate, &MpegPageControls::dataRate},
+};
+constexpr CheckRow<MpegPageControls> kMpegChecks[] = {
+    {kIdMpegKeepAspect, &MpegPageControls::keepAspect},
+    {kIdMpegInterleave, &MpegPageControls::interleave},
+    {kIdMpegRateLimit, &MpegPageControls::rateLimit},
+    {kIdMpegPad, &MpegPageControls::pad},
+};
+
+template <class Controls, size_t T, size_t C>
+void ShowRows(const Controls& c, const TextRow<Controls> (&texts)[T],
+              const CheckRow<Controls> (&checks)[C]) {
+    // The keep-aspect link leaves alone what the program writes.
     TheShell().updateGuard = true;
-    Text(106, c.width);
-    Text(109, c.height);
+    for (const auto& [id, field] : texts) Text(id, c.*field);
     TheShell().updateGuard = false;
-    Text(113, c.dataRate);
-    Check(125, c.layer1);
-    Check(126, c.layer2);
-    Check(128, c.stereo);
-    Check(129, c.jointStereo);
-    Text(130, LoadResString(c.bitRateLabel));
-    Text(131, c.bitRate);
-    EnableAll({125, 126, 131, 132}, c.layerEnabled);
-    EnableAll({128, 129}, c.modeEnabled);
+    for (const auto& [id, field] : checks) Check(id, c.*field);
+}
+
+template <class Controls, size_t T, size_t C>
+Controls ReadRows(const TextRow<Controls> (&texts)[T], const CheckRow<Controls> (&checks)[C]) {
+    Controls c;
+    for (const auto& [id, field] : texts) c.*field = TextOf(id);
+    for (const auto& [id, field] : checks) c.*field = Checked(id);
+    return c;
+}
+
+void ShowAviPage(const AviPageControls& c) {
+    Select(kIdAviFrameRate, c.frameRate);
+    ShowRows(c, kAviTexts, kAviChecks);
+    Text(kIdAviBitRateLabel, LoadResString(c.bitRateLabel));
+    Enable(kIdAviKeepAspect, c.keepAspectEnabled);
+    EnableAll({kIdAviLayer1, kIdAviLayer2, kIdAviBitRate, kIdAviBitRateSpin}, c.layerEnabled);
+    EnableAll({kIdAviStereo, kIdAviJointStereo}, c.modeEnabled);
 }
 
 AviPageControls ReadAviPage() {
-    AviPageControls c;
-    c.frameRate = Items(103).Current();
-    c.keepAspect = Checked(104);
-    c.width = TextOf(106);
-    c.height = TextOf(109);
-    c.dataRate = TextOf(113);
-    c.bitRate = TextOf(131);
-    c.layer1 = Checked(125);
-    c.layer2 = Checked(126);
-    c.stereo = Checked(128);
-    c.jointStereo = Checked(129);
+    AviPageControls c = ReadRows(kAviTexts, kAviChecks);
+    c.frameRate = Items(kIdAviFrameRate).Current();
     return c;
 }
 
 void ShowWavPage(const WavPageControls& c) {
-    Check(204, c.layer1);
-    Check(205, c.layer2);
-    Text(250, LoadResString(c.bitRateLabel));
-    Check(207, c.stereo);
-    Check(208, c.jointStereo);
-    Text(209, c.bitRate);
-    EnableAll({207, 208}, c.modeEnabled);
+    ShowRows(c, kWavTexts, kWavChecks);
+    Text(kIdWavBitRateLabel, LoadResString(c.bitRateLabel));
+    EnableAll({kIdWavStereo, kIdWavJointStereo}, c.modeEnabled);
 }
 
 WavPageControls ReadWavPage() {
-    WavPageControls c;
-    c.layer1 = Checked(204);
-    c.layer2 = Checked(205);
-    c.stereo = Checked(207);
-    c.jointStereo = Checked(208);
-    c.bitRate = TextOf(209);
-    return c;
+    return ReadRows(kWavTexts, kWavChecks);
+}
+
+// What the playback drive enables.
+void EnableMpegDrive(const MpegPageControls& c) {
+    EnableAll({kIdMpegRateLimit, kIdMpegDataRate, kIdMpegDataRateSpin, kIdMpegDataRateUnit},
+              c.customEnabled);
+    Enable(kIdMpegPad, c.padEnabled);
 }
 
 void ShowMpegPage(const MpegPageControls& c) {
-    Text(303, c.frameRate);
-    Enable(306, c.keepAspectEnabled);
-    Check(306, c.keepAspect);
-    EnableAll({325, 313, 314, 315, 316, 317}, c.audioEnabled);
-    TheShell().updateGuard = true;
-    Text(308, c.width);
-    Text(311, c.height);
-    TheShell().updateGuard = false;
-    Check(313, c.interleave);
-    Text(315, c.packEvery);
-    Select(319, c.targetDrive);
-    Text(321, c.dataRate);
-    Check(320, c.rateLimit);
-    Check(324, c.pad);
-    EnableAll({320, 321, 322, 323}, c.customEnabled);
-    Enable(324, c.padEnabled);
+    Select(kIdMpegDrive, c.targetDrive);
+    ShowRows(c, kMpegTexts, kMpegChecks);
+    Enable(kIdMpegKeepAspect, c.keepAspectEnabled);
+    EnableAll({kIdMpegAudio, kIdMpegInterleave, kIdMpegPackEveryLabel, kIdMpegPackEvery,
+               kIdMpegPackEverySpin, kIdMpegPackEveryUnit},
+              c.audioEnabled);
+    EnableMpegDrive(c);
 }
 
 MpegPageControls ReadMpegPage() {
-    MpegPageControls c;
-    c.frameRate = TextOf(303);
-    c.keepAspect = Checked(306);
-    c.width = TextOf(308);
-    c.height = TextOf(311);
-    c.interleave = Checked(313);
-    c.packEvery = TextOf(315);
-    c.targetDrive = Items(319).Current();
-    c.rateLimit = Checked(320);
-    c.dataRate = TextOf(321);
-    c.pad = Checked(324);
+    MpegPageControls c = ReadRows(kMpegTexts, kMpegChecks);
+    c.targetDrive = Items(kIdMpegDrive).Current();
     return c;
 }
 
@@ -180,8 +223,8 @@ void BuildFormatList() {
     if (shell.formatListBuilt) return;
     uint16_t* tags = nullptr;
     uint16_t count = 0;
-    Items(403).Clear();
-    myGetAcmFormat1(shell.instance, Dialog(), 403, &tags, &count);
+    Items(kIdMp2Format).Clear();
+    myGetAcmFormat1(shell.instance, Dialog(), kIdMp2Format, &tags, &count);
     if (tags) {
         shell.pages.formatTags.assign(tags, tags + count);
         // The list ends at the first empty word.
@@ -195,7 +238,7 @@ void BuildFormatList() {
 
 void FollowFormat() {
     Shell& shell = TheShell();
-    const int position = Items(403).Current();
+    const int position = Items(kIdMp2Format).Current();
     if (position < 0 || position >= static_cast<int>(shell.pages.formatTags.size())) return;
     const uint16_t tag = shell.pages.formatTags[position];
     shell.pages.mp2.format.wFormatTag = tag;
@@ -206,13 +249,14 @@ void FollowFormat() {
 void ShowMp2Page(const Mp2PageControls& c) {
     BuildFormatList();
     const std::pair<int, const RadioState*> radios[] = {
-        {405, &c.rate11}, {406, &c.rate22}, {407, &c.rate44}, {408, &c.rateUser}, {412, &c.mono},
-        {413, &c.stereo}, {415, &c.bits8},  {416, &c.bits16}, {417, &c.bitsOther}};
+        {kIdMp2Rate11, &c.rate11},     {kIdMp2Rate22, &c.rate22}, {kIdMp2Rate44, &c.rate44},
+        {kIdMp2RateUser, &c.rateUser}, {kIdMp2Mono, &c.mono},     {kIdMp2Stereo, &c.stereo},
+        {kIdMp2Bits8, &c.bits8},       {kIdMp2Bits16, &c.bits16}, {kIdMp2BitsOther, &c.bitsOther}};
     for (const auto& [id, state] : radios) Check(id, state->checked);
-    SendDlgItemMessage(Dialog(), 409, EM_LIMITTEXT, 8);
-    Text(409, c.userRate);
-    Enable(409, c.rateUser.checked);
-    Select(403, c.format);
+    SendDlgItemMessage(Dialog(), kIdMp2UserRate, EM_LIMITTEXT, 8);
+    Text(kIdMp2UserRate, c.userRate);
+    Enable(kIdMp2UserRate, c.rateUser.checked);
+    Select(kIdMp2Format, c.format);
     if (c.format >= 0 && c.format < static_cast<int>(Pages().formatTags.size())) {
         Pages().mp2.format.wFormatTag = Pages().formatTags[c.format];
     }
@@ -224,17 +268,17 @@ void ShowMp2Page(const Mp2PageControls& c) {
 
 Mp2PageControls ReadMp2Page() {
     Mp2PageControls c;
-    c.format = Items(403).Current();
-    c.rate11 = RadioOf(405);
-    c.rate22 = RadioOf(406);
-    c.rate44 = RadioOf(407);
-    c.rateUser = RadioOf(408);
-    c.userRate = TextOf(409);
-    c.mono = RadioOf(412);
-    c.stereo = RadioOf(413);
-    c.bits8 = RadioOf(415);
-    c.bits16 = RadioOf(416);
-    c.bitsOther = RadioOf(417);
+    c.format = Items(kIdMp2Format).Current();
+    c.rate11 = RadioOf(kIdMp2Rate11);
+    c.rate22 = RadioOf(kIdMp2Rate22);
+    c.rate44 = RadioOf(kIdMp2Rate44);
+    c.rateUser = RadioOf(kIdMp2RateUser);
+    c.userRate = TextOf(kIdMp2UserRate);
+    c.mono = RadioOf(kIdMp2Mono);
+    c.stereo = RadioOf(kIdMp2Stereo);
+    c.bits8 = RadioOf(kIdMp2Bits8);
+    c.bits16 = RadioOf(kIdMp2Bits16);
+    c.bitsOther = RadioOf(kIdMp2BitsOther);
     c.otherBits = TheShell().otherBits;
     return c;
 }
@@ -242,39 +286,40 @@ Mp2PageControls ReadMp2Page() {
 void Mp2PageCommand(const Command& command) {
     WAVEFORMATEX& format = Pages().mp2.format;
     switch (command.id) {
-        case 403:
+        case kIdMp2Format:
             if (command.code == CBN_SELCHANGE) FollowFormat();
             break;
-        case 405:
+        case kIdMp2Rate11:
             format.nSamplesPerSec = 11025;
-            Enable(409, false);
+            Enable(kIdMp2UserRate, false);
             break;
-        case 406:
+        case kIdMp2Rate22:
             format.nSamplesPerSec = 22050;
-            Enable(409, false);
+            Enable(kIdMp2UserRate, false);
             break;
-        case 407:
+        case kIdMp2Rate44:
             format.nSamplesPerSec = 44100;
-            Enable(409, false);
+            Enable(kIdMp2UserRate, false);
             break;
-        case 408:
-            Enable(409, true);
-            GotoDlgCtrl(GetDlgItem(Dialog(), 409));
-            PostCommand(Dialog(), {409, GetDlgItem(Dialog(), 409), EN_CHANGE});
+        case kIdMp2RateUser:
+            Enable(kIdMp2UserRate, true);
+            GotoDlgCtrl(GetDlgItem(Dialog(), kIdMp2UserRate));
+            PostCommand(Dialog(),
+                        {kIdMp2UserRate, GetDlgItem(Dialog(), kIdMp2UserRate), EN_CHANGE});
             break;
-        case 409:
-            if (command.code == EN_CHANGE && !TextOf(409).empty()) {
-                const int32_t hz = ParseKHz(TextOf(409));
+        case kIdMp2UserRate:
+            if (command.code == EN_CHANGE && !TextOf(kIdMp2UserRate).empty()) {
+                const int32_t hz = ParseKHz(TextOf(kIdMp2UserRate));
                 format.nSamplesPerSec = hz >= 5125 && hz <= 48000 ? static_cast<uint32_t>(hz) : 0;
             }
             break;
-        case 412: format.nChannels = 1; break;
-        case 413: format.nChannels = 2; break;
-        case 415: format.wBitsPerSample = 8; break;
-        case 416: format.wBitsPerSample = 16; break;
-        case 417:
-            SetFocus(GetDlgItem(Dialog(), 418));
-            if (Items(418).Current() >= 0) format.wBitsPerSample = TheShell().otherBits;
+        case kIdMp2Mono: format.nChannels = 1; break;
+        case kIdMp2Stereo: format.nChannels = 2; break;
+        case kIdMp2Bits8: format.wBitsPerSample = 8; break;
+        case kIdMp2Bits16: format.wBitsPerSample = 16; break;
+        case kIdMp2BitsOther:
+            SetFocus(GetDlgItem(Dialog(), kIdMp2OtherBits));
+            if (Items(kIdMp2OtherBits).Current() >= 0) format.wBitsPerSample = TheShell().otherBits;
             break;
         default: break;
     }
@@ -394,13 +439,35 @@ void Remove(bool all) {
     RefreshConversionPages();
 }
 
-void KeepAspectLink(int from, int to, bool linked, int32_t referenceFrom, int32_t referenceTo) {
+// With Keep Aspect Ratio checked, a typed width sets the height by the first selected file's
+// proportion, and a height the width.
+struct AspectLink {
+    int from, to, box;
+    int32_t PageState::*referenceFrom;
+    int32_t PageState::*referenceTo;
+};
+constexpr AspectLink kAspectLinks[] = {
+    {kIdAviWidth, kIdAviHeight, kIdAviKeepAspect, &PageState::aviReferenceWidth,
+     &PageState::aviReferenceHeight},
+    {kIdAviHeight, kIdAviWidth, kIdAviKeepAspect, &PageState::aviReferenceHeight,
+     &PageState::aviReferenceWidth},
+    {kIdMpegWidth, kIdMpegHeight, kIdMpegKeepAspect, &PageState::mpegReferenceWidth,
+     &PageState::mpegReferenceHeight},
+    {kIdMpegHeight, kIdMpegWidth, kIdMpegKeepAspect, &PageState::mpegReferenceHeight,
+     &PageState::mpegReferenceWidth},
+};
+
+void KeepAspectLink(int from) {
     Shell& shell = TheShell();
-    if (shell.updateGuard || !linked || referenceFrom <= 0) return;
-    const std::optional<int> value = GetDlgItemInt(Dialog(), from, true);
-    if (!value) return;
+    const auto link = std::ranges::find(kAspectLinks, from, &AspectLink::from);
+    if (link == std::end(kAspectLinks) || shell.updateGuard || !Checked(link->box)) return;
+    const int32_t referenceFrom = shell.pages.*link->referenceFrom;
+    if (referenceFrom <= 0) return;
+    // A field cleared or left unreadable counts as 0, so the other one shows 0 as well.
+    const int value = GetDlgItemInt(Dialog(), from, true).value_or(0);
     shell.updateGuard = true;
-    SetDlgItemInt(Dialog(), to, KeepAspect(*value, referenceFrom, referenceTo));
+    SetDlgItemInt(Dialog(), link->to,
+                  KeepAspect(value, referenceFrom, shell.pages.*link->referenceTo));
     shell.updateGuard = false;
 }
 
@@ -415,28 +482,28 @@ void SpinOptionField(int id, int code) {
                               : LayerChoice::kNeither;
     };
     switch (id) {
-        case 107:
-            edit = 106;
+        case kIdAviWidthSpin:
+            edit = kIdAviWidth;
             value = StepFrameDimension(TextOf(edit), direction);
             break;
-        case 110:
-            edit = 109;
+        case kIdAviHeightSpin:
+            edit = kIdAviHeight;
             value = StepFrameDimension(TextOf(edit), direction);
             break;
-        case 114:
-            edit = 113;
+        case kIdAviDataRateSpin:
+            edit = kIdAviDataRate;
             value = StepDataRate(TextOf(edit), direction);
             break;
-        case 132:
-            edit = 131;
-            value = StepBitRate(TextOf(edit), direction, layer(125, 126));
+        case kIdAviBitRateSpin:
+            edit = kIdAviBitRate;
+            value = StepBitRate(TextOf(edit), direction, layer(kIdAviLayer1, kIdAviLayer2));
             break;
-        case 210:
-            edit = 209;
-            value = StepBitRate(TextOf(edit), direction, layer(204, 205));
+        case kIdWavBitRateSpin:
+            edit = kIdWavBitRate;
+            value = StepBitRate(TextOf(edit), direction, layer(kIdWavLayer1, kIdWavLayer2));
             break;
-        case 304:
-            edit = 303;
+        case kIdMpegFrameRateSpin:
+            edit = kIdMpegFrameRate;
             value = StepMpegFrameRate(TextOf(edit), direction);
             break;
         default: return;
@@ -462,6 +529,17 @@ void VideoButton() {
     if (RunCompressionDialog(Dialog()) != 1) shell.pages.mpeg = copy;
 }
 
+// The spins of the MPEG page that step their edit themselves, between these bounds.
+struct BuddySpin {
+    int id, minimum, maximum, buddy;
+};
+constexpr BuddySpin kBuddySpins[] = {
+    {kIdMpegPackEverySpin, 1, 30, kIdMpegPackEvery},
+    {kIdMpegWidthSpin, 64, 640, kIdMpegWidth},
+    {kIdMpegHeightSpin, 64, 480, kIdMpegHeight},
+    {kIdMpegDataRateSpin, 10, 600, kIdMpegDataRate},
+};
+
 void InitDialog(HWND dialog) {
     Shell& shell = TheShell();
     shell.dialog = dialog;
@@ -471,20 +549,22 @@ void InitDialog(HWND dialog) {
     Enable(kIdRemove, false);
     CheckRadioButton(dialog, kIdSameDirectory, kIdAnotherDirectory, kIdSameDirectory);
     EnableAll({kIdDirectory, kIdBrowse}, false);
-    SetSpinButtonAttr(GetDlgItem(dialog, 316), 1, 30, 315, 0);
-    SetSpinButtonAttr(GetDlgItem(dialog, 309), 64, 640, 308, 0);
-    SetSpinButtonAttr(GetDlgItem(dialog, 312), 64, 480, 311, 0);
-    SetSpinButtonAttr(GetDlgItem(dialog, 322), 10, 600, 321, 0);
+    for (const BuddySpin& spin : kBuddySpins) {
+        SetSpinButtonAttr(GetDlgItem(dialog, spin.id), spin.minimum, spin.maximum, spin.buddy, 0);
+    }
     for (const auto& [combo, countId] :
-         {std::pair{103, kStrFrameRateCount}, std::pair{319, kStrDriveCount}}) {
+         {std::pair<int, StringId>{kIdAviFrameRate, kStrFrameRateCount},
+          std::pair<int, StringId>{kIdMpegDrive, kStrDriveCount}}) {
         const int count = std::atoi(std::string(LoadResString(countId)).c_str());
         for (int i = 1; i <= count; ++i) {
             Items(combo).Add(std::string(LoadResString(countId + i)));
         }
     }
-    for (const int id : {308, 311, 303, 315, 321}) Text(id, "");
-    Check(306, shell.pages.mpegKeepAspect);
-    Enable(321, false);
+    for (const int id :
+         {kIdMpegWidth, kIdMpegHeight, kIdMpegFrameRate, kIdMpegPackEvery, kIdMpegDataRate})
+        Text(id, "");
+    Check(kIdMpegKeepAspect, shell.pages.mpegKeepAspect);
+    Enable(kIdMpegDataRate, false);
     BuildFormatList();
 }
 
@@ -493,59 +573,50 @@ void OnCommand(const Command& command) {
     AppState& app = shell.app;
     const bool batch = app.batchActive;
     const int id = command.id;
-    if (id >= 402 && id <= 418) {
+    if (id >= kIdMp2FormatLabel && id <= kIdMp2OtherBits) {
         Mp2PageCommand(command);
         return;
     }
     switch (id) {
-        case 104:
-            if (command.code == BN_CLICKED) shell.pages.aviKeepAspect = Checked(104);
+        case kIdAviKeepAspect:
+            if (command.code == BN_CLICKED) shell.pages.aviKeepAspect = Checked(kIdAviKeepAspect);
             return;
-        case 306:
-            if (command.code == BN_CLICKED) shell.pages.mpegKeepAspect = Checked(306);
+        case kIdMpegKeepAspect:
+            if (command.code == BN_CLICKED) shell.pages.mpegKeepAspect = Checked(kIdMpegKeepAspect);
             return;
-        case 106:
-        case 109:
-        case 308:
-        case 311:
-            if (command.code != EN_CHANGE) return;
-            if (id == 106 || id == 109) {
-                const int32_t w = shell.pages.aviReferenceWidth, h = shell.pages.aviReferenceHeight;
-                if (id == 106) KeepAspectLink(106, 109, Checked(104), w, h);
-                if (id == 109) KeepAspectLink(109, 106, Checked(104), h, w);
-            } else {
-                const int32_t w = shell.pages.mpegReferenceWidth;
-                const int32_t h = shell.pages.mpegReferenceHeight;
-                if (id == 308) KeepAspectLink(308, 311, Checked(306), w, h);
-                if (id == 311) KeepAspectLink(311, 308, Checked(306), h, w);
-            }
+        case kIdAviWidth:
+        case kIdAviHeight:
+        case kIdMpegWidth:
+        case kIdMpegHeight:
+            if (command.code == EN_CHANGE) KeepAspectLink(id);
             return;
-        case 107:
-        case 110:
-        case 114:
-        case 132:
-        case 210:
-        case 304: SpinOptionField(id, command.code); return;
-        case 125:
-        case 126:
-            Text(130, LoadResString(id == 125 ? kStrBitrateLayer1 : kStrBitrateLayer2));
+        case kIdAviWidthSpin:
+        case kIdAviHeightSpin:
+        case kIdAviDataRateSpin:
+        case kIdAviBitRateSpin:
+        case kIdWavBitRateSpin:
+        case kIdMpegFrameRateSpin: SpinOptionField(id, command.code); return;
+        case kIdAviLayer1:
+        case kIdAviLayer2:
+            Text(kIdAviBitRateLabel,
+                 LoadResString(id == kIdAviLayer1 ? kStrBitrateLayer1 : kStrBitrateLayer2));
             return;
-        case 204:
-        case 205:
-            Text(250, LoadResString(id == 204 ? kStrBitrateLayer1 : kStrBitrateLayer2));
+        case kIdWavLayer1:
+        case kIdWavLayer2:
+            Text(kIdWavBitRateLabel,
+                 LoadResString(id == kIdWavLayer1 ? kStrBitrateLayer1 : kStrBitrateLayer2));
             return;
-        case 319: {
+        case kIdMpegDrive: {
             MpegPageControls controls = ReadMpegPage();
-            SetTargetDrive(controls, shell.pages.mpeg, Items(319).Current());
-            Text(321, controls.dataRate);
-            Check(320, controls.rateLimit);
-            EnableAll({320, 321, 322, 323}, controls.customEnabled);
-            Enable(324, controls.padEnabled);
+            SetTargetDrive(controls, shell.pages.mpeg, Items(kIdMpegDrive).Current());
+            Text(kIdMpegDataRate, controls.dataRate);
+            Check(kIdMpegRateLimit, controls.rateLimit);
+            EnableMpegDrive(controls);
             return;
         }
-        case 320: Enable(321, Checked(320)); return;
-        case 325: AudioButton(); return;
-        case 326: VideoButton(); return;
+        case kIdMpegRateLimit: Enable(kIdMpegDataRate, Checked(kIdMpegRateLimit)); return;
+        case kIdMpegAudio: AudioButton(); return;
+        case kIdMpegVideo: VideoButton(); return;
         default: break;
     }
     if (batch) return;
@@ -766,7 +837,7 @@ bool CommitPageSettings() {
 LRESULT MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     Shell& shell = TheShell();
     if (shell.acmHelpMessage != 0 && message == shell.acmHelpMessage) {
-        OpenHelp(dialog, 612, true);
+        OpenHelp(dialog, kHelpAudioChooser, true);
     }
     MainTabHook(dialog, message, wParam, lParam);
     switch (message) {

@@ -8,40 +8,10 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/main_dialog_ids.h"
 #include "app/option_pages.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drawing.h"
-
-// Control ids of the main dialog outside its pages.
-enum MainControl : int {
-    kIdSourceGroup = 1214,
-    kIdFileList = 1208,
-    kIdInfo = 1202,
-    kIdScratch = 1203,
-    kIdLoad = 1209,
-    kIdSave = 1210,
-    kIdSelect = 1211,
-    kIdRemove = 1212,
-    kIdRemoveAll = 1213,
-    kIdDestinationGroup = 1257,
-    kIdSameDirectory = 1255,
-    kIdAnotherDirectory = 1256,
-    kIdDirectory = 1254,
-    kIdBrowse = 1253,
-    kIdStatusList = 602,
-    kIdPreviewHost = 605,
-    kIdViewFrame = 606,
-};
-
-// Tab buttons of the main dialog.
-enum TabButton : int {
-    kTabAvi = 9900,
-    kTabWav = 9901,
-    kTabMpeg = 9902,
-    kTabMp2 = 9903,
-    kTabNothing = 9904,
-    kTabConverting = 9905,
-};
 
 // Commands of the frame window, from the toolbar, and posted to the main dialog.
 enum ShellCommand : int {

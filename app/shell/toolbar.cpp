@@ -10,6 +10,16 @@ constexpr char kToolTipClass[] = "ToolTip";
 constexpr int kLookRaised = 1;
 constexpr int kLookPressed = 2;
 constexpr WPARAM kTipTimer = 1;
+
+// Help contexts of F1 over the main dialog.
+constexpr int kHelpAviPage = 651;
+constexpr int kHelpMpegPage = 652;
+constexpr int kHelpMp2Page = 653;
+constexpr int kHelpWavPage = 654;
+constexpr int kHelpMainDialog = 655;
+constexpr int kHelpConvertButton = 660;
+constexpr int kHelpHelpButton = 661;
+constexpr int kHelpExitButton = 662;
 constexpr int kTipTicks = 8;
 
 struct ToolbarState {
@@ -270,9 +280,9 @@ void ContextHelp() {
     const struct {
         int index, context;
         HelpCommand command;
-    } tools[] = {{0, 660, HelpCommand::kContextPopup},
-                 {1, 661, HelpCommand::kContext},
-                 {2, 662, HelpCommand::kContextPopup}};
+    } tools[] = {{0, kHelpConvertButton, HelpCommand::kContextPopup},
+                 {1, kHelpHelpButton, HelpCommand::kContext},
+                 {2, kHelpExitButton, HelpCommand::kContextPopup}};
     for (const auto& tool : tools) {
         const HWND button = state.buttons[tool.index];
         if (IsWindowVisible(button) && GetWindowRect(button).Contains(cursor)) {
@@ -281,14 +291,18 @@ void ContextHelp() {
             return;
         }
     }
-    const std::pair<int, int> pages[] = {{101, 651}, {202, 654}, {302, 652}, {402, 653}};
+    // A page is known by a control that only it has.
+    const std::pair<int, int> pages[] = {{kIdAviVideoGroup, kHelpAviPage},
+                                         {kIdWavAudioGroup, kHelpWavPage},
+                                         {kIdMpegFrameRateLabel, kHelpMpegPage},
+                                         {kIdMp2FormatLabel, kHelpMp2Page}};
     for (const auto& [control, context] : pages) {
         if (IsWindowVisible(GetDlgItem(shell.dialog, control))) {
             OpenHelp(shell.frame, context, true);
             return;
         }
     }
-    OpenHelp(shell.frame, 655, false);
+    OpenHelp(shell.frame, kHelpMainDialog, false);
 }
 
 namespace {
