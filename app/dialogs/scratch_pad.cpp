@@ -13,6 +13,7 @@
 #include "app/dialogs/scratch_pad_ids.h"
 #include "app/dialogs/scratch_rules.h"
 #include "app/dialogs/status_panel.h"
+#include "app/dialogs/tool_tip.h"
 #include "app/messages.h"
 #include "app/preferences.h"
 #include "app/string_table.h"
@@ -120,6 +121,7 @@ struct ScratchPad {
     Cursor hand;
     WNDPROC pictureProc = nullptr;
     WNDPROC buttonProc = nullptr;
+    bool buttonDown = false;  // on one of the buttons
 };
 
 ScratchPad* g_pad = nullptr;
@@ -624,11 +626,38 @@ void CycleSelection() {
     RepaintBars();
 }
 
+// The buttons name themselves in a tooltip while no mouse button is down on them.
+void FollowVcrMouse(HWND button, UINT message, LPARAM lParam) {
+    ScratchPad& pad = *g_pad;
+    switch (message) {
+        case WM_MOUSEMOVE: {
+            const HWND active = GetActiveWindow();
+            const bool ours = active == pad.dialog || (active && active == ToolTipWindow());
+            if (ours && !pad.buttonDown && pad.app->preferences.toolTip) {
+                UpdateToolTip(button, PointOf(lParam));
+            }
+            return;
+        }
+        case WM_LBUTTONDOWN:
+            pad.buttonDown = true;
+            RemoveToolTip();
+            return;
+        case WM_LBUTTONUP:
+        case WM_CANCELMODE:
+            pad.buttonDown = false;
+            RemoveToolTip();
+            return;
+        case WM_DESTROY: RemoveToolTip(); return;
+        default: return;
+    }
+}
+
 LRESULT VcrButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_pad && message == WM_KEYDOWN && wParam != VK_SPACE) {
         PreviewKeyDown(wParam);
         return 0;
     }
+    if (g_pad) FollowVcrMouse(button, message, lParam);
     const WNDPROC former = g_pad ? g_pad->buttonProc : nullptr;
     return former ? former(button, message, wParam, lParam)
                   : DefWindowProc(button, message, wParam, lParam);

@@ -70,3 +70,8 @@ void EnsureStatusPanelClass() {
     RegisterClass(
         {.name = kStatusPanelClass, .procedure = StatusPanelProc, .background = kButtonFace});
 }
+
+const Font& PanelFont() {
+    static const Font font{.face = "Helv", .height = 12};
+    return font;
+}

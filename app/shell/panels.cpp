@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/dialogs/status_panel.h"
 #include "app/progress_callback.h"
 #include "app/shell/shell.h"
 #include "bridge32/clipio32.h"
@@ -35,7 +36,7 @@ void PaintBar(HDC dc, HWND panel, const RECT& client) {
         FillRect(memory, RECT::At(0, 0, size.cx, size.cy), kButtonFace);
         FillRect(memory, RECT::At(0, 0, std::min(filled, size.cx), size.cy), kBlack);
         const std::string text = ProgressBarText(GetDlgCtrlID(panel) == kPanelBar, value);
-        SelectFont(memory, TheShell().panelFont);
+        SelectFont(memory, PanelFont());
         const RECT textRect = RECT::At(2, 1, size.cx - 2, size.cy - 1);
         // White over the black part, the inverse of the face colour elsewhere.
         SetClipRect(memory, RECT::At(0, 0, filled, size.cy));
@@ -65,7 +66,7 @@ void PaintPanel(HWND panel) {
     }
     const int textLeft = WideInset(id) ? 11 : 6;
     const int textRight = client.Width() - (id == kPanelFrameRate ? 9 : 5);
-    SelectFont(dc, TheShell().panelFont);
+    SelectFont(dc, PanelFont());
     DrawText(dc, std::string_view(text).substr(0, kMaxPanelText),
              {textLeft, 2, textRight, client.Height() - 2},
              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

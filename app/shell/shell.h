@@ -65,7 +65,6 @@ struct Shell {
     // Set while the program writes the width and height fields.
     bool updateGuard = false;
     UINT acmHelpMessage = 0;
-    Font panelFont{.face = "Helv", .height = 12};
     HWND playback = nullptr;
     // The MP2 page's format list holds the tags of the audio formats.
     bool formatListBuilt = false;

@@ -1,4 +1,5 @@
 // The toolbar of the main dialog with its tooltips, F1 help, and the centring of dialogs.
+#include "app/dialogs/tool_tip.h"
 #include "app/shell/shell.h"
 #include "platform/window/cursor.h"
 #include "platform/window/shell.h"
@@ -6,10 +7,8 @@
 namespace {
 
 constexpr char kToolbarClass[] = "ToolBarControl";
-constexpr char kToolTipClass[] = "ToolTip";
 constexpr int kLookRaised = 1;
 constexpr int kLookPressed = 2;
-constexpr WPARAM kTipTimer = 1;
 
 // Help contexts of F1 over the main dialog.
 constexpr int kHelpAviPage = 651;
@@ -20,16 +19,11 @@ constexpr int kHelpMainDialog = 655;
 constexpr int kHelpConvertButton = 660;
 constexpr int kHelpHelpButton = 661;
 constexpr int kHelpExitButton = 662;
-constexpr int kTipTicks = 8;
 
 struct ToolbarState {
     HWND buttons[4] = {};
     int looks[4] = {kLookRaised, kLookRaised, kLookRaised, kLookRaised};
     bool pressed = false;
-    bool captured = false;
-    HWND tip = nullptr;
-    int ticks = 0;
-    SIZE tipSize;
 };
 
 ToolbarState& Toolbar() {
@@ -110,66 +104,6 @@ void DrawToolbarButton(HWND window, HDC dc, int id, int look) {
     }
 }
 
-void RemoveTip() {
-    ToolbarState& state = Toolbar();
-    if (state.captured) {
-        ReleaseCapture();
-        state.captured = false;
-    }
-    if (state.tip) {
-        DestroyWindow(state.tip);
-        state.tip = nullptr;
-    }
-}
-
-void UpdateToolTip(HWND button, POINT position) {
-    ToolbarState& state = Toolbar();
-    if (button && !state.tip) {
-        state.tip = CreateWindow(kToolTipClass, GetWindowText(button), WS_POPUP, {}, nullptr);
-        if (!state.captured) {
-            SetCapture(button);
-            state.captured = true;
-        }
-    }
-    if (button && GetClientRect(button).Contains(position)) return;
-    RemoveTip();
-}
-
-LRESULT ToolTipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lParam) {
-    ToolbarState& state = Toolbar();
-    switch (message) {
-        case WM_CREATE: {
-            state.ticks = 1;
-            SetTimer(tip, kTipTimer, 100);
-            const SIZE text = GetTextExtent(TheShell().panelFont, GetWindowText(tip));
-            state.tipSize = {text.cx + 10, text.cy + 6};
-            return 0;
-        }
-        case WM_TIMER:
-            if (++state.ticks >= kTipTicks) {
-                const POINT cursor = GetCursorPos();
-                MoveWindow(tip, RECT::At({cursor.x + 10, cursor.y + 10}, state.tipSize));
-                ShowWindow(tip, true);
-                BringWindowToTop(tip);
-                KillTimer(tip, kTipTimer);
-                state.ticks = 0;
-            }
-            return 0;
-        case WM_PAINT: {
-            WindowDc dc(tip);
-            const RECT client = GetClientRect(tip);
-            FillRect(dc, client, RGB(255, 255, 128));
-            FrameRect(dc, client, kBlack);
-            SelectFont(dc, TheShell().panelFont);
-            DrawText(dc, GetWindowText(tip), client,
-                     DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            return 0;
-        }
-        case WM_DESTROY: KillTimer(tip, kTipTimer); return 0;
-        default: return DefWindowProc(tip, message, wParam, lParam);
-    }
-}
-
 LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const int id = GetDlgCtrlID(window);
     ToolbarState& state = Toolbar();
@@ -185,7 +119,7 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE: {
             // The tooltip on show counts as the frame's own.
             const HWND active = GetActiveWindow();
-            if (inert || (active != TheShell().frame && (!active || active != state.tip))) {
+            if (inert || (active != TheShell().frame && (!active || active != ToolTipWindow()))) {
                 return 0;
             }
             if (!state.pressed) {
@@ -199,9 +133,8 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN: {
             if (inert) return 0;
             state.pressed = true;
-            RemoveTip();
+            RemoveToolTip();
             SetCapture(window);
-            state.captured = true;
             WindowDc dc(window);
             DrawToolbarButton(window, dc, id, kLookPressed);
             return 0;
@@ -209,9 +142,8 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP: {
             if (inert) return 0;
             ReleaseCapture();
-            state.captured = false;
             state.pressed = false;
-            RemoveTip();
+            RemoveToolTip();
             {
                 WindowDc dc(window);
                 DrawToolbarButton(window, dc, id, kLookRaised);
@@ -220,9 +152,8 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_CANCELMODE: {
-            state.captured = false;
             state.pressed = false;
-            RemoveTip();
+            RemoveToolTip();
             WindowDc dc(window);
             if (id != kToolLogo) DrawToolbarButton(window, dc, id, kLookRaised);
             return 0;
@@ -236,7 +167,6 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void CreateToolbar(HWND dialog) {
     static const bool registered = [] {
         RegisterClass({.name = kToolbarClass, .procedure = ToolbarProc, .background = kButtonFace});
-        RegisterClass({.name = kToolTipClass, .procedure = ToolTipProc});
         return true;
     }();
     (void)registered;
