@@ -5,6 +5,7 @@
 #include "app/batch.h"
 #include "app/converters.h"
 #include "app/dialogs/dialogs.h"
+#include "app/dialogs/status_panel.h"
 #include "app/list_file.h"
 #include "app/messages.h"
 #include "app/preferences.h"
@@ -53,7 +54,7 @@ void OnCreate(HWND frame) {
     MainTabInsert(kTabNothing, 0);
     MainTabFocus(0);
     const RECT client = GetClientRect(dialog);
-    const SIZE wanted{client.Width(), client.Height() + 1 + kStripHeight};
+    const SIZE wanted{client.Width(), client.Height() + 1 + kStatusPanelHeight};
     SIZE size = AdjustWindowSize(wanted, kFrameStyle);
     MoveWindow(frame, RECT::At({0, 0}, size));
     // The slim menu bar of the system menu's items takes its share of the height.

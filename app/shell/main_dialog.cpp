@@ -632,7 +632,7 @@ void OnCommand(const Command& command) {
                 return;
             }
             if (id == kIdInfo) {
-                ShowInfoDialog(entry.type, *first);
+                ShowInfoDialog(*first);
             } else {
                 RunScratch(*first);
             }

@@ -29,20 +29,6 @@ enum SystemItem : int { kSysProducts = 101, kSysAbout = 102, kSysPreferences = 1
 // Toolbar windows.
 enum ToolbarId : int { kToolConvert = 1000, kToolHelp = 1001, kToolExit = 1002, kToolLogo = 1003 };
 
-// Status panel ids along the bottom of the frame window.
-enum PanelId : int {
-    kPanelTime = 10,
-    kPanelTrack = 11,
-    kPanelBar = 12,
-    kPanelFrameRate = 14,
-    kPanelFrameSize = 15,
-    kPanelMessage = 16,
-};
-
-constexpr int kStripHeight = 22;
-// The text that turns a panel into a progress bar.
-constexpr char kBarText[] = "int";
-
 struct Shell {
     AppState app;
     PageState pages;
@@ -121,7 +107,8 @@ void OpenHelp(HWND owner, int context, bool secondary);
 
 // Modal dialogs.
 int RunCompressionDialog(HWND owner);
-void ShowInfoDialog(SourceType type, int entryIndex);
+// By the entry's own type.
+void ShowInfoDialog(int entryIndex);
 void RunPreferencesDialog(HWND owner);
 void RunAboutDialog(HWND owner);
 
