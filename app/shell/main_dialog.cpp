@@ -471,9 +471,13 @@ void KeepAspectLink(int from) {
     shell.updateGuard = false;
 }
 
+// The step that a spin button sends as its notification code.
+constexpr int kSpinStepUp = 1;
+constexpr int kSpinStepDown = -1;
+
 void SpinOptionField(int id, int code) {
-    if (code != 1 && code != -1) return;
-    const SpinDirection direction = code == 1 ? SpinDirection::kUp : SpinDirection::kDown;
+    if (code != kSpinStepUp && code != kSpinStepDown) return;
+    const SpinDirection direction = code == kSpinStepUp ? SpinDirection::kUp : SpinDirection::kDown;
     uint32_t value = 0;
     int edit = 0;
     const auto layer = [](int one, int two) {
@@ -568,89 +572,129 @@ void InitDialog(HWND dialog) {
     BuildFormatList();
 }
 
-void OnCommand(const Command& command) {
-    Shell& shell = TheShell();
-    AppState& app = shell.app;
-    const bool batch = app.batchActive;
+void ShowBitRateLabel(int label, bool layer1) {
+    Text(label, LoadResString(layer1 ? kStrBitrateLayer1 : kStrBitrateLayer2));
+}
+
+void ChooseDrive() {
+    MpegPageControls controls = ReadMpegPage();
+    SetTargetDrive(controls, Pages().mpeg, Items(kIdMpegDrive).Current());
+    Text(kIdMpegDataRate, controls.dataRate);
+    Check(kIdMpegRateLimit, controls.rateLimit);
+    EnableMpegDrive(controls);
+}
+
+// The controls of the conversion pages, which answer during a batch too. False for any other.
+bool PageCommand(const Command& command) {
+    PageState& pages = Pages();
     const int id = command.id;
     if (id >= kIdMp2FormatLabel && id <= kIdMp2OtherBits) {
         Mp2PageCommand(command);
-        return;
+        return true;
     }
     switch (id) {
         case kIdAviKeepAspect:
-            if (command.code == BN_CLICKED) shell.pages.aviKeepAspect = Checked(kIdAviKeepAspect);
-            return;
+            if (command.code == BN_CLICKED) pages.aviKeepAspect = Checked(kIdAviKeepAspect);
+            return true;
         case kIdMpegKeepAspect:
-            if (command.code == BN_CLICKED) shell.pages.mpegKeepAspect = Checked(kIdMpegKeepAspect);
-            return;
+            if (command.code == BN_CLICKED) pages.mpegKeepAspect = Checked(kIdMpegKeepAspect);
+            return true;
         case kIdAviWidth:
         case kIdAviHeight:
         case kIdMpegWidth:
         case kIdMpegHeight:
             if (command.code == EN_CHANGE) KeepAspectLink(id);
-            return;
+            return true;
         case kIdAviWidthSpin:
         case kIdAviHeightSpin:
         case kIdAviDataRateSpin:
         case kIdAviBitRateSpin:
         case kIdWavBitRateSpin:
-        case kIdMpegFrameRateSpin: SpinOptionField(id, command.code); return;
+        case kIdMpegFrameRateSpin: SpinOptionField(id, command.code); return true;
         case kIdAviLayer1:
-        case kIdAviLayer2:
-            Text(kIdAviBitRateLabel,
-                 LoadResString(id == kIdAviLayer1 ? kStrBitrateLayer1 : kStrBitrateLayer2));
-            return;
+        case kIdAviLayer2: ShowBitRateLabel(kIdAviBitRateLabel, id == kIdAviLayer1); return true;
         case kIdWavLayer1:
-        case kIdWavLayer2:
-            Text(kIdWavBitRateLabel,
-                 LoadResString(id == kIdWavLayer1 ? kStrBitrateLayer1 : kStrBitrateLayer2));
-            return;
-        case kIdMpegDrive: {
-            MpegPageControls controls = ReadMpegPage();
-            SetTargetDrive(controls, shell.pages.mpeg, Items(kIdMpegDrive).Current());
-            Text(kIdMpegDataRate, controls.dataRate);
-            Check(kIdMpegRateLimit, controls.rateLimit);
-            EnableMpegDrive(controls);
-            return;
-        }
-        case kIdMpegRateLimit: Enable(kIdMpegDataRate, Checked(kIdMpegRateLimit)); return;
-        case kIdMpegAudio: AudioButton(); return;
-        case kIdMpegVideo: VideoButton(); return;
-        default: break;
+        case kIdWavLayer2: ShowBitRateLabel(kIdWavBitRateLabel, id == kIdWavLayer1); return true;
+        case kIdMpegDrive: ChooseDrive(); return true;
+        case kIdMpegRateLimit: Enable(kIdMpegDataRate, Checked(kIdMpegRateLimit)); return true;
+        case kIdMpegAudio: AudioButton(); return true;
+        case kIdMpegVideo: VideoButton(); return true;
+        default: return false;
     }
-    if (batch) return;
-    switch (id) {
-        case kIdInfo:
-        case kIdScratch: {
-            ClosePlayback();
-            const std::optional<int> first = FirstSelected();
-            if (!first || *first >= static_cast<int>(app.list.size())) return;
-            const SourceEntry& entry = app.list[*first];
-            if (!FileExists(entry.path)) {
-                ErrorMessage(app, kMsgDoesNotExist, entry.path);
-                return;
-            }
-            if (id == kIdInfo) {
-                ShowInfoDialog(*first);
-            } else {
-                RunScratch(*first);
-            }
-            return;
+}
+
+// Info and Scratch: the dialog of the first selected file, when it still exists.
+void OpenEntryDialog(int id) {
+    AppState& app = App();
+    ClosePlayback();
+    const std::optional<int> first = FirstSelected();
+    if (!first || *first >= static_cast<int>(app.list.size())) return;
+    const SourceEntry& entry = app.list[*first];
+    if (!FileExists(entry.path)) {
+        ErrorMessage(app, kMsgDoesNotExist, entry.path);
+        return;
+    }
+    if (id == kIdInfo) {
+        ShowInfoDialog(*first);
+    } else {
+        RunScratch(*first);
+    }
+}
+
+void FileListCommand(int code) {
+    if (code == LBN_SELCHANGE) {
+        ClosePlayback();
+        if (CommitPageSettings()) {
+            ReadListSelection();
+            RefreshConversionPages();
         }
-        case kIdFileList:
-            if (command.code == LBN_SELCHANGE) {
-                ClosePlayback();
-                if (CommitPageSettings()) {
-                    ReadListSelection();
-                    RefreshConversionPages();
-                }
-            } else if (command.code == LBN_DBLCLK) {
-                if (const std::optional<int> first = FirstSelected()) {
-                    PlayFileInMciWindow(Items(kIdFileList).Text(*first));
-                }
-            }
-            return;
+    } else if (code == LBN_DBLCLK) {
+        if (const std::optional<int> first = FirstSelected()) {
+            PlayFileInMciWindow(Items(kIdFileList).Text(*first));
+        }
+    }
+}
+
+void ChooseDestination(bool another) {
+    EnableAll({kIdDirectory, kIdBrowse}, another);
+    App().destination.kind =
+        another ? DestinationKind::kAnotherDirectory : DestinationKind::kSameDirectory;
+}
+
+// The saved list and the command line, which start-up posts. Clicks made meanwhile are dropped.
+void AddStartFiles(int command) {
+    AppState& app = App();
+    {
+        const WaitCursor wait;
+        if (command == kCmdLoadSavedList) {
+            (void)LoadListFile(app, SavedListPath());
+            ShowDestination();
+        } else {
+            AddFileNames(app, TheShell().commandNames, true);
+        }
+        ShowFileList();
+        RefreshConversionPages();
+    }
+    app.busy = false;
+    DropMouseMessages();
+}
+
+// More files were selected than the pages take: only the first stays selected.
+void TrimSelection() {
+    AppState& app = App();
+    for (size_t i = 0; i < app.list.size(); ++i) app.list[i].selected = i == 0;
+    ShowFileList();
+    SendDlgItemMessage(Dialog(), kIdFileList, LB_SETTOPINDEX, 0);
+    RefreshConversionPages();
+    ErrorMessage(app, kMsgTooManySelected);
+}
+
+// The list, its buttons and the destination, which wait while a batch runs.
+void ListCommand(const Command& command) {
+    switch (command.id) {
+        case kIdInfo:
+        case kIdScratch: OpenEntryDialog(command.id); return;
+        case kIdFileList: FileListCommand(command.code); return;
         case kIdLoad:
             ClosePlayback();
             RunLoadList();
@@ -670,40 +714,17 @@ void OnCommand(const Command& command) {
             RunBrowse();
             return;
         case kIdSameDirectory:
-        case kIdAnotherDirectory: {
-            const bool another = id == kIdAnotherDirectory;
-            EnableAll({kIdDirectory, kIdBrowse}, another);
-            app.destination.kind =
-                another ? DestinationKind::kAnotherDirectory : DestinationKind::kSameDirectory;
-            return;
-        }
+        case kIdAnotherDirectory: ChooseDestination(command.id == kIdAnotherDirectory); return;
         case kCmdLoadSavedList:
-        case kCmdAddCommandLine: {
-            {
-                const WaitCursor wait;
-                if (id == kCmdLoadSavedList) {
-                    (void)LoadListFile(app, SavedListPath());
-                    ShowDestination();
-                } else {
-                    AddFileNames(app, shell.commandNames, true);
-                }
-                ShowFileList();
-                RefreshConversionPages();
-            }
-            app.busy = false;
-            DropMouseMessages();
-            return;
-        }
-        case kCmdTrimSelection: {
-            for (size_t i = 0; i < app.list.size(); ++i) app.list[i].selected = i == 0;
-            ShowFileList();
-            SendDlgItemMessage(Dialog(), kIdFileList, LB_SETTOPINDEX, 0);
-            RefreshConversionPages();
-            ErrorMessage(app, kMsgTooManySelected);
-            return;
-        }
+        case kCmdAddCommandLine: AddStartFiles(command.id); return;
+        case kCmdTrimSelection: TrimSelection(); return;
         default: return;
     }
+}
+
+void OnCommand(const Command& command) {
+    if (PageCommand(command) || App().batchActive) return;
+    ListCommand(command);
 }
 
 }  // namespace
