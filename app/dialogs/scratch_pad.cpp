@@ -958,13 +958,9 @@ void PlayMpegPreview() {
     }
 }
 
-void StopPlayback() {
+// Stopped, back at the first frame.
+void ShowStoppedAtStart() {
     ScratchPad& pad = *g_pad;
-    if (pad.play == PlayState::kPlaying && pad.mci) {
-        PauseMciWindow(pad.mci);
-        SeekMciWindow(pad.mci, 0);
-        KillTimer(pad.dialog, kPlayTimer);
-    }
     pad.play = PlayState::kStopped;
     pad.current = 0;
     ShowCurrentFrame(0);
@@ -972,6 +968,16 @@ void StopPlayback() {
     InvalidateWindow(Item(kIdThumb), false);
     SetWindowText(Item(kIdPlay), "Play");
     RedrawPlayButton();
+}
+
+void StopPlayback() {
+    ScratchPad& pad = *g_pad;
+    if (pad.play == PlayState::kPlaying && pad.mci) {
+        PauseMciWindow(pad.mci);
+        SeekMciWindow(pad.mci, 0);
+        KillTimer(pad.dialog, kPlayTimer);
+    }
+    ShowStoppedAtStart();
 }
 
 void PlayOrPause() {
@@ -1061,12 +1067,7 @@ void OnMciNotifyMode(int mode) {
     pad.play = PlayState::kStopped;
     SeekMciWindow(pad.mci, 0);
     KillTimer(pad.dialog, kPlayTimer);
-    pad.current = 0;
-    ShowCurrentFrame(0);
-    UpdateVcrButtons();
-    InvalidateWindow(Item(kIdThumb), false);
-    SetWindowText(Item(kIdPlay), "Play");
-    RedrawPlayButton();
+    ShowStoppedAtStart();
 }
 
 LRESULT ScratchPadDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -231,8 +231,10 @@ bool InitApplication() {
         return false;
     }
     RegisterPanelClasses();
-    const HWND frame = CreateWindow(FrameClass(), Title(), kFrameStyle, RECT::At(0, 0, 640, 300),
-                                    nullptr, 0, shell.instance);
+    // The frame takes the size of its dialog once that exists.
+    constexpr SIZE kFirstSize{640, 300};
+    const HWND frame = CreateWindow(FrameClass(), Title(), kFrameStyle,
+                                    RECT::At({0, 0}, kFirstSize), nullptr, 0, shell.instance);
     if (!frame) return false;
     CreateStatusPanels(frame);
     if (SendWindowHandles(shell.timePanel, shell.trackPanel, shell.messagePanel, shell.barPanel) ==
