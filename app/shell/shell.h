@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/main_dialog_ids.h"
 #include "app/option_pages.h"
+#include "include/spin_button.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drawing.h"
 
@@ -68,6 +69,11 @@ int RunClipconv(int argc, char** argv);
 // The two halves of it: false when the program must end at once.
 bool StartClipconv(int argc, char** argv);
 int RunMessageLoop();
+
+// A spin button in a dialog template; one that steps its edit itself takes kSpinBesideEdit.
+constexpr DialogItem SpinButton(int id, DialogUnits place, uint32_t style = kSpinUp | kSpinDown) {
+    return {kSpinButtonClass, id, "", place, WS_CHILD | WS_VISIBLE | WS_GROUP | style};
+}
 
 // Main dialog.
 DialogTemplate MainDialogTemplate();

@@ -2,18 +2,11 @@
 // Destination on the right, and below them the tab panel whose pages share one area.
 #include "app/shell/shell.h"
 #include "ctlkit/tabs/tab_engine.h"
-#include "include/spin_button.h"
 
 namespace {
 
 using namespace item;
 
-constexpr uint32_t kSpin = WS_CHILD | WS_VISIBLE | kSpinUp | kSpinDown;
-constexpr uint32_t kBuddySpin = WS_CHILD | WS_VISIBLE | kSpinBesideEdit;
-
-constexpr DialogItem Spin(int id, DialogUnits place, uint32_t style = kSpin) {
-    return {kSpinButtonClass, id, "", place, style | WS_GROUP};
-}
 constexpr DialogItem Tab(int id, const char* text) {
     return Button(id, text, {0, 0, 10, 10}, BS_OWNERDRAW).Without(WS_TABSTOP);
 }
@@ -51,14 +44,14 @@ constexpr DialogItem kMainItems[] = {
     Check(kIdAviKeepAspect, "&Keep Aspect Ratio", {22, 163, 100, 10}),
     Label(kIdAviWidthLabel, "&Width:", {22, 177, 44, 11}),
     Edit(kIdAviWidth, {68, 176, 32, 12}),
-    Spin(kIdAviWidthSpin, {100, 176, 9, 12}),
+    SpinButton(kIdAviWidthSpin, {100, 176, 9, 12}),
     Label(kIdAviPixelsLabel, "Pixels", {112, 177, 40, 11}),
     Label(kIdAviHeightLabel, "&Height:", {22, 191, 44, 11}),
     Edit(kIdAviHeight, {68, 190, 32, 12}),
-    Spin(kIdAviHeightSpin, {100, 190, 9, 12}),
+    SpinButton(kIdAviHeightSpin, {100, 190, 9, 12}),
     Label(kIdAviDataRateLabel, "&Data Rate:", {22, 205, 44, 11}),
     Edit(kIdAviDataRate, {68, 204, 32, 12}),
-    Spin(kIdAviDataRateSpin, {100, 204, 9, 12}),
+    SpinButton(kIdAviDataRateSpin, {100, 204, 9, 12}),
     Label(kIdAviDataRateUnit, "KB/Sec", {112, 205, 40, 11}),
     Group(kIdAviAudioGroup, "Audio", {164, 136, 138, 88}),
     Label(kIdAviLayerLabel, "Layer:", {170, 149, 36, 11}),
@@ -69,7 +62,7 @@ constexpr DialogItem kMainItems[] = {
     Radio(kIdAviJointStereo, "&Joint Stereo", {208, 175, 70, 10}),
     Label(kIdAviBitRateLabel, "&Bitrate (32-448):", {170, 191, 46, 11}),
     Edit(kIdAviBitRate, {216, 190, 30, 12}),
-    Spin(kIdAviBitRateSpin, {246, 190, 9, 12}),
+    SpinButton(kIdAviBitRateSpin, {246, 190, 9, 12}),
     Label(kIdAviBitRateUnit, "KBits/Sec", {258, 191, 40, 11}),
 
     // WAV to MP2.
@@ -82,35 +75,35 @@ constexpr DialogItem kMainItems[] = {
     Radio(kIdWavJointStereo, "&Joint Stereo", {62, 175, 70, 10}),
     Label(kIdWavBitRateLabel, "&Bitrate (32-384):", {24, 191, 68, 11}),
     Edit(kIdWavBitRate, {94, 190, 32, 12}),
-    Spin(kIdWavBitRateSpin, {126, 190, 9, 12}),
+    SpinButton(kIdWavBitRateSpin, {126, 190, 9, 12}),
     Label(kIdWavBitRateUnit, "KBits/Sec", {138, 191, 48, 11}),
 
     // MPEG to AVI.
     Group(kIdMpegVideoGroup, "Video", {20, 138, 130, 88}),
     Label(kIdMpegFrameRateLabel, "&Frame Rate:", {26, 151, 42, 11}),
     Edit(kIdMpegFrameRate, {70, 150, 30, 12}),
-    Spin(kIdMpegFrameRateSpin, {100, 150, 9, 12}),
+    SpinButton(kIdMpegFrameRateSpin, {100, 150, 9, 12}),
     Label(kIdMpegFrameRateUnit, "Frames/Sec", {112, 151, 36, 11}),
     Check(kIdMpegKeepAspect, "&Keep Aspect Ratio", {26, 165, 100, 10}),
     Label(kIdMpegWidthLabel, "&Width:", {26, 179, 42, 11}),
     Edit(kIdMpegWidth, {70, 178, 30, 12}),
-    Spin(kIdMpegWidthSpin, {100, 178, 9, 12}, kBuddySpin),
+    SpinButton(kIdMpegWidthSpin, {100, 178, 9, 12}, kSpinBesideEdit),
     Label(kIdMpegHeightLabel, "&Height:", {26, 193, 42, 11}),
     Edit(kIdMpegHeight, {70, 192, 30, 12}),
-    Spin(kIdMpegHeightSpin, {100, 192, 9, 12}, kBuddySpin),
+    SpinButton(kIdMpegHeightSpin, {100, 192, 9, 12}, kSpinBesideEdit),
     Button(kIdMpegVideo, "&Video...", {26, 208, 56, 13}),
     Button(kIdMpegAudio, "&Audio...", {88, 208, 56, 13}),
     Group(kIdMpegOutputGroup, "Output", {156, 138, 146, 88}),
     Check(kIdMpegInterleave, "&Interleave Audio and Video", {162, 151, 134, 10}),
     Label(kIdMpegPackEveryLabel, "&Pack Audio Data for Every:", {162, 165, 74, 11}),
     Edit(kIdMpegPackEvery, {236, 164, 22, 12}),
-    Spin(kIdMpegPackEverySpin, {258, 164, 9, 12}, kBuddySpin),
+    SpinButton(kIdMpegPackEverySpin, {258, 164, 9, 12}, kSpinBesideEdit),
     Label(kIdMpegPackEveryUnit, "Frames", {270, 165, 28, 11}),
     Label(kIdMpegDriveLabel, "Playback &Drive:", {162, 180, 56, 11}),
     Combo(kIdMpegDrive, {220, 179, 76, 11}),
     Check(kIdMpegRateLimit, "&Data Transfer Rate:", {162, 195, 74, 10}),
     Edit(kIdMpegDataRate, {236, 194, 22, 12}),
-    Spin(kIdMpegDataRateSpin, {258, 194, 9, 12}, kBuddySpin),
+    SpinButton(kIdMpegDataRateSpin, {258, 194, 9, 12}, kSpinBesideEdit),
     Label(kIdMpegDataRateUnit, "KB/Sec", {270, 195, 28, 11}),
     Check(kIdMpegPad, "&Pad Frames for CD-ROM", {162, 210, 120, 10}),
 
