@@ -26,9 +26,10 @@
 
 namespace {
 
+// What the templates add to the common dialog's controls.
 enum : int {
-    kIdInfo = 100,
-    kIdBrowse = 101,
+    kIdFileInfo = 100,
+    kIdFileBrowse = 101,
     kIdAutoPlay = 52,
     kIdMute = 53,
     kIdPreviewArea = 175,
@@ -279,7 +280,7 @@ void UpdatePreview() {
     EnableDlgItem(dialog, kIdPlayButton, playable);
     if (playable && preview.autoPlay) SendCommand(dialog, {kIdPlayButton});
     RedrawPlayButton();
-    EnableDlgItem(dialog, kIdInfo, preview.infoAvailable || audioOnly);
+    EnableDlgItem(dialog, kIdFileInfo, preview.infoAvailable || audioOnly);
 }
 
 void DrawPlayButton(const DRAWITEMSTRUCT& item) {
@@ -371,8 +372,8 @@ LRESULT SelectFilesHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             preview.mute = IsDlgButtonChecked(dialog, kIdMute);
             SendMuteString();
             return 0;
-        case kIdInfo: ShowPreviewInfo(dialog); return 1;
-        case kIdBrowse:
+        case kIdFileInfo: ShowPreviewInfo(dialog); return 1;
+        case kIdFileBrowse:
             ClosePlayback(true);
             BrowseInto(dialog, GetDlgItemText(dialog, edt1));
             return 1;
@@ -435,8 +436,8 @@ constexpr FileDialogColumns kFileColumns{
     .names = 6, .namesWidth = 96, .directories = 108, .directoriesWidth = 56, .buttons = 170};
 
 constexpr DialogItem kSelectFilesOwnItems[] = {
-    item::Button(kIdInfo, "&Info...", {170, 62, 40, 14}).With(WS_DISABLED),
-    item::Button(kIdBrowse, "&Browse...", {170, 79, 40, 14}),
+    item::Button(kIdFileInfo, "&Info...", {170, 62, 40, 14}).With(WS_DISABLED),
+    item::Button(kIdFileBrowse, "&Browse...", {170, 79, 40, 14}),
     item::Label(0, "Sub&ject:", {6, 147, 42, 12}),
     item::Edit(kIdSubject, {50, 147, 160, 12}, ES_READONLY),
     item::Label(0, "Des&cription:", {6, 163, 42, 12}),
