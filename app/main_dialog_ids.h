@@ -21,6 +21,9 @@ enum MainControl : int {
     kIdBrowse = 1253,
 };
 
+// The toolbar above the destination.
+enum ToolbarId : int { kToolConvert = 1000, kToolHelp = 1001, kToolExit = 1002, kToolLogo = 1003 };
+
 // The tab buttons; the pages' own controls follow.
 enum TabButton : int {
     kTabAvi = 9900,

@@ -27,9 +27,6 @@ enum ShellCommand : int {
 // Items of the system menu.
 enum SystemItem : int { kSysProducts = 101, kSysAbout = 102, kSysPreferences = 103 };
 
-// Toolbar windows.
-enum ToolbarId : int { kToolConvert = 1000, kToolHelp = 1001, kToolExit = 1002, kToolLogo = 1003 };
-
 struct Shell {
     AppState app;
     PageState pages;

@@ -1,4 +1,4 @@
-// The toolbar of the main dialog with its tooltips, F1 help, and the centring of dialogs.
+// The toolbar of the main dialog, F1 help, and the centring of dialogs.
 #include "app/dialogs/tool_tip.h"
 #include "app/shell/shell.h"
 #include "platform/window/cursor.h"
