@@ -84,6 +84,15 @@ void ShowFileList();
 // The destination controls into the application's state, and back.
 void ReadDestination();
 void ShowDestination();
+// The controls of the conversion pages: shown from what the page rules fill in, read back for a
+// commit, and answering their own commands (false for any other).
+void SetUpPageControls(HWND dialog);
+void ShowAviPage(const AviPageControls& controls);
+void ShowWavPage(const WavPageControls& controls);
+void ShowMpegPage(const MpegPageControls& controls);
+void ShowMp2Page(const Mp2PageControls& controls);
+PageControls ReadPageControls();
+bool PageCommand(const Command& command);
 // The main program's tab engine.
 int MainTabHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void MainTabFocus(int index);
