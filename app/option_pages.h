@@ -8,26 +8,12 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/main_dialog_ids.h"
 
 // In a page block: the selected files differ on this field, and applying leaves them unchanged.
 constexpr int32_t kMixed = -1;
 constexpr uint16_t kMixed16 = 0xFFFF;
 constexpr size_t kMaxPageSelection = 100;
-
-// Control ids of the page fields that a commit can reject.
-enum PageControl : int {
-    kIdAviWidth = 106,
-    kIdAviHeight = 109,
-    kIdAviDataRate = 113,
-    kIdAviBitRate = 131,
-    kIdWavBitRate = 209,
-    kIdMpegFrameRate = 303,
-    kIdMpegWidth = 308,
-    kIdMpegHeight = 311,
-    kIdMpegPackEvery = 315,
-    kIdMpegDataRate = 321,
-    kIdMp2UserRate = 409,
-};
 
 enum class PageType { kAvi, kWav, kMpeg, kMp2 };
 constexpr std::array<PageType, 4> kPageTypes = {PageType::kAvi, PageType::kWav, PageType::kMpeg,

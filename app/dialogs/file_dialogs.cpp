@@ -1,11 +1,12 @@
 // The program's file dialogs: Select Files with its preview of the file under the cursor, Load
 // and Save List File, and Select Directory. Each is the common dialog with a template and a hook.
 #include <algorithm>
-#include <cstring>
-#include <fstream>
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/dialogs/avi_texts.h"
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/scratch_art.h"
 #include "app/messages.h"
@@ -25,9 +26,10 @@
 
 namespace {
 
+// What the templates add to the common dialog's controls.
 enum : int {
-    kIdInfo = 100,
-    kIdBrowse = 101,
+    kIdFileInfo = 100,
+    kIdFileBrowse = 101,
     kIdAutoPlay = 52,
     kIdMute = 53,
     kIdPreviewArea = 175,
@@ -42,7 +44,6 @@ constexpr int kHelpLoadList = 605;
 constexpr int kHelpSaveList = 606;
 constexpr int kHelpDirectory = 607;
 constexpr char kBrowseLibrary[] = "filepick.dll";
-constexpr size_t kAviTextLimit = 1023;
 
 enum class PreviewPlay { kPlaying = 0, kStopped = 1, kPaused = 2 };
 
@@ -84,114 +85,6 @@ std::string HelpPath() {
 
 void ShowHelp(int context) {
     WinHelp(nullptr, HelpPath(), HelpCommand::kContext, context);
-}
-
-// --- Texts inside an AVI file ------------------------------------------------------------------
-
-uint32_t Le32(const char* bytes) {
-    uint32_t value = 0;
-    std::memcpy(&value, bytes, 4);
-    return value;
-}
-
-// The chunks of a RIFF file, walked without reading what they hold.
-class RiffReader {
-  public:
-    explicit RiffReader(const std::string& path) : file_(path, std::ios::binary) {}
-
-    // True for a RIFF "AVI " form; the walk then stands inside it.
-    bool OpenAviForm() {
-        char header[12];
-        if (!file_.read(header, 12)) return false;
-        if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "AVI ", 4) != 0) {
-            return false;
-        }
-        end_ = 8 + Le32(header + 4);
-        return true;
-    }
-
-    struct Chunk {
-        char id[4];
-        uint32_t size;
-        std::streamoff data;  // where its bytes begin
-    };
-
-    // The chunks between here and `end`, one level deep.
-    std::vector<Chunk> Chunks(std::streamoff from, std::streamoff end) {
-        std::vector<Chunk> chunks;
-        for (std::streamoff at = from; at + 8 <= end;) {
-            char header[8];
-            file_.clear();
-            file_.seekg(at);
-            if (!file_.read(header, 8)) break;
-            Chunk chunk{};
-            std::memcpy(chunk.id, header, 4);
-            chunk.size = Le32(header + 4);
-            chunk.data = at + 8;
-            chunks.push_back(chunk);
-            at = chunk.data + chunk.size + (chunk.size & 1);
-        }
-        return chunks;
-    }
-
-    std::string Read(std::streamoff at, size_t count) {
-        std::string bytes(count, '\0');
-        file_.clear();
-        file_.seekg(at);
-        file_.read(bytes.data(), static_cast<std::streamsize>(count));
-        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(file_.gcount(), 0)));
-        return bytes;
-    }
-
-    std::streamoff End() const { return end_; }
-
-  private:
-    std::ifstream file_;
-    std::streamoff end_ = 0;
-};
-
-std::string UpToZero(std::string text) {
-    text.resize(std::min(text.find('\0'), kAviTextLimit));
-    return text;
-}
-
-// The clipboard text of the first "DISP" chunk that holds one. False without the file or form.
-bool ReadAviDispText(const std::string& path, std::string& text) {
-    RiffReader riff(path);
-    if (!riff.OpenAviForm()) return false;
-    for (const RiffReader::Chunk& chunk : riff.Chunks(12, riff.End())) {
-        if (std::memcmp(chunk.id, "DISP", 4) != 0) continue;
-        if (chunk.size < 4) {
-            text.clear();
-            return true;
-        }
-        const std::string kind = riff.Read(chunk.data, 4);
-        if (kind.size() == 4 && Le32(kind.data()) == 1) {
-            text = UpToZero(
-                riff.Read(chunk.data + 4, std::min<size_t>(chunk.size - 4, kAviTextLimit)));
-            return true;
-        }
-    }
-    return true;
-}
-
-bool ReadAviSubject(const std::string& path, std::string& subject) {
-    RiffReader riff(path);
-    if (!riff.OpenAviForm()) return false;
-    for (const RiffReader::Chunk& list : riff.Chunks(12, riff.End())) {
-        if (std::memcmp(list.id, "LIST", 4) != 0 || list.size < 4 ||
-            riff.Read(list.data, 4) != "INFO") {
-            continue;
-        }
-        for (const RiffReader::Chunk& chunk : riff.Chunks(list.data + 4, list.data + list.size)) {
-            if (std::memcmp(chunk.id, "ISBJ", 4) == 0) {
-                subject =
-                    UpToZero(riff.Read(chunk.data, std::min<size_t>(chunk.size, kAviTextLimit)));
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // --- The preview -------------------------------------------------------------------------------
@@ -387,7 +280,7 @@ void UpdatePreview() {
     EnableDlgItem(dialog, kIdPlayButton, playable);
     if (playable && preview.autoPlay) SendCommand(dialog, {kIdPlayButton});
     RedrawPlayButton();
-    EnableDlgItem(dialog, kIdInfo, preview.infoAvailable || audioOnly);
+    EnableDlgItem(dialog, kIdFileInfo, preview.infoAvailable || audioOnly);
 }
 
 void DrawPlayButton(const DRAWITEMSTRUCT& item) {
@@ -479,8 +372,8 @@ LRESULT SelectFilesHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             preview.mute = IsDlgButtonChecked(dialog, kIdMute);
             SendMuteString();
             return 0;
-        case kIdInfo: ShowPreviewInfo(dialog); return 1;
-        case kIdBrowse:
+        case kIdFileInfo: ShowPreviewInfo(dialog); return 1;
+        case kIdFileBrowse:
             ClosePlayback(true);
             BrowseInto(dialog, GetDlgItemText(dialog, edt1));
             return 1;
@@ -498,21 +391,53 @@ LRESULT SelectFilesHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 // --- Templates ---------------------------------------------------------------------------------
 
-constexpr DialogItem kSelectFilesItems[] = {
-    item::Label(stc3, "File &Name:", {6, 6, 96, 9}),
-    item::Edit(edt1, {6, 16, 96, 12}),
-    item::List(lst1, {6, 31, 96, 82}),
-    item::Label(stc1, "", {108, 6, 56, 9}, SS_LEFT | SS_NOPREFIX),
-    item::List(lst2, {108, 16, 56, 97}),
-    item::Label(stc2, "List Files of &Type:", {6, 117, 96, 9}),
-    item::Combo(cmb1, {6, 127, 96, 12}),
-    item::Label(stc4, "Dri&ves:", {108, 117, 56, 9}),
-    item::Combo(cmb2, {108, 127, 56, 12}),
-    item::Button(IDOK, "OK", {170, 6, 40, 14}, BS_DEFPUSHBUTTON),
-    item::Button(IDCANCEL, "Cancel", {170, 23, 40, 14}),
-    item::Button(pshHelp, "&Help", {170, 40, 40, 14}),
-    item::Button(kIdInfo, "&Info...", {170, 62, 40, 14}).With(WS_DISABLED),
-    item::Button(kIdBrowse, "&Browse...", {170, 79, 40, 14}),
+// Where a file dialog places the controls that every one of them has: the file name with the
+// file list and the type list in one column, the directories and drives in another, and the
+// buttons at the right.
+struct FileDialogColumns {
+    int names, namesWidth;
+    int directories, directoriesWidth;
+    int buttons;
+};
+
+constexpr size_t kCommonRows = 12;
+
+constexpr std::array<DialogItem, kCommonRows> CommonRows(const FileDialogColumns& at,
+                                                         const char* typeLabel) {
+    const int n = at.names, nw = at.namesWidth, d = at.directories, dw = at.directoriesWidth;
+    return {
+        item::Label(stc3, "File &Name:", {n, 6, nw, 9}),
+        item::Edit(edt1, {n, 16, nw, 12}),
+        item::List(lst1, {n, 31, nw, 82}),
+        item::Label(stc1, "", {d, 6, dw, 9}, SS_LEFT | SS_NOPREFIX),
+        item::List(lst2, {d, 16, dw, 97}),
+        item::Label(stc2, typeLabel, {n, 117, nw, 9}),
+        item::Combo(cmb1, {n, 127, nw, 12}),
+        item::Label(stc4, "Dri&ves:", {d, 117, dw, 9}),
+        item::Combo(cmb2, {d, 127, dw, 12}),
+        item::Button(IDOK, "OK", {at.buttons, 6, 40, 14}, BS_DEFPUSHBUTTON),
+        item::Button(IDCANCEL, "Cancel", {at.buttons, 23, 40, 14}),
+        item::Button(pshHelp, "&Help", {at.buttons, 40, 40, 14}),
+    };
+}
+
+// The common rows, then the dialog's own.
+template <size_t N>
+constexpr std::array<DialogItem, kCommonRows + N> FileDialogItems(const FileDialogColumns& at,
+                                                                  const char* typeLabel,
+                                                                  const DialogItem (&own)[N]) {
+    std::array<DialogItem, kCommonRows + N> items{};
+    std::ranges::copy(CommonRows(at, typeLabel), items.begin());
+    std::ranges::copy(own, items.begin() + kCommonRows);
+    return items;
+}
+
+constexpr FileDialogColumns kFileColumns{
+    .names = 6, .namesWidth = 96, .directories = 108, .directoriesWidth = 56, .buttons = 170};
+
+constexpr DialogItem kSelectFilesOwnItems[] = {
+    item::Button(kIdFileInfo, "&Info...", {170, 62, 40, 14}).With(WS_DISABLED),
+    item::Button(kIdFileBrowse, "&Browse...", {170, 79, 40, 14}),
     item::Label(0, "Sub&ject:", {6, 147, 42, 12}),
     item::Edit(kIdSubject, {50, 147, 160, 12}, ES_READONLY),
     item::Label(0, "Des&cription:", {6, 163, 42, 12}),
@@ -521,40 +446,29 @@ constexpr DialogItem kSelectFilesItems[] = {
     item::Check(kIdMute, "&Mute", {6, 206, 50, 10}),
     item::Edit(kIdPreviewArea, {90, 184, 80, 60}).Without(WS_VISIBLE | WS_TABSTOP),
 };
+constexpr auto kSelectFilesItems =
+    FileDialogItems(kFileColumns, "List Files of &Type:", kSelectFilesOwnItems);
 constexpr DialogTemplate kFileOpenNew{"Open", 215, 250, kSelectFilesItems};
 
-constexpr DialogItem kListFileItems[] = {
-    item::Label(stc3, "File &Name:", {6, 6, 96, 9}),
-    item::Edit(edt1, {6, 16, 96, 12}),
-    item::List(lst1, {6, 31, 96, 82}),
-    item::Label(stc1, "", {108, 6, 56, 9}, SS_LEFT | SS_NOPREFIX),
-    item::List(lst2, {108, 16, 56, 97}),
-    item::Label(stc2, "Save File as &Type:", {6, 117, 96, 9}),
-    item::Combo(cmb1, {6, 127, 96, 12}),
-    item::Label(stc4, "Dri&ves:", {108, 117, 56, 9}),
-    item::Combo(cmb2, {108, 127, 56, 12}),
-    item::Button(IDOK, "OK", {170, 6, 40, 14}, BS_DEFPUSHBUTTON),
-    item::Button(IDCANCEL, "Cancel", {170, 23, 40, 14}),
-    item::Button(pshHelp, "&Help", {170, 40, 40, 14}),
+constexpr DialogItem kListFileOwnItems[] = {
     item::Button(kIdListBrowse, "&Browse...", {170, 62, 40, 14}),
 };
+constexpr auto kListFileItems =
+    FileDialogItems(kFileColumns, "Save File as &Type:", kListFileOwnItems);
 constexpr DialogTemplate kFileTemplate{"Save As", 215, 145, kListFileItems};
 
-// The name edit, the file list and the type controls lie outside the visible area.
-constexpr DialogItem kDirectoryItems[] = {
-    item::Label(stc1, "", {6, 6, 100, 9}, SS_LEFT | SS_NOPREFIX),
-    item::List(lst2, {6, 16, 100, 97}),
-    item::Label(stc4, "Dri&ves:", {6, 117, 100, 9}),
-    item::Combo(cmb2, {6, 127, 100, 12}),
-    item::Button(IDOK, "OK", {114, 6, 40, 14}, BS_DEFPUSHBUTTON),
-    item::Button(IDCANCEL, "Cancel", {114, 23, 40, 14}),
-    item::Button(pshHelp, "&Help", {114, 40, 40, 14}),
-    item::Label(stc3, "File &Name:", {400, 6, 60, 9}),
-    item::Edit(edt1, {400, 16, 60, 12}),
-    item::List(lst1, {400, 31, 60, 40}),
-    item::Label(stc2, "&Type:", {400, 80, 60, 9}),
-    item::Combo(cmb1, {400, 90, 60, 12}),
-};
+// The name edit, the file list and the type controls lie outside the visible area, and come last
+// in the tab order.
+constexpr auto kDirectoryItems = [] {
+    constexpr FileDialogColumns kColumns{
+        .names = 400, .namesWidth = 60, .directories = 6, .directoriesWidth = 100, .buttons = 114};
+    const auto shown = [](const DialogItem& row) { return row.place.x < kColumns.names; };
+    const std::array<DialogItem, kCommonRows> rows = CommonRows(kColumns, "&Type:");
+    std::array<DialogItem, kCommonRows> items{};
+    const auto hidden = std::ranges::copy_if(rows, items.begin(), shown).out;
+    std::ranges::copy_if(rows, hidden, std::not_fn(shown));
+    return items;
+}();
 constexpr DialogTemplate kDirectoryTemplate{"Open", 160, 145, kDirectoryItems};
 
 OPENFILENAME InitOpenFileName(HWND owner) {

@@ -13,6 +13,7 @@
 #include "app/dialogs/scratch_pad_ids.h"
 #include "app/dialogs/scratch_rules.h"
 #include "app/dialogs/status_panel.h"
+#include "app/dialogs/tool_tip.h"
 #include "app/messages.h"
 #include "app/preferences.h"
 #include "app/string_table.h"
@@ -120,6 +121,7 @@ struct ScratchPad {
     Cursor hand;
     WNDPROC pictureProc = nullptr;
     WNDPROC buttonProc = nullptr;
+    bool buttonDown = false;  // on one of the buttons
 };
 
 ScratchPad* g_pad = nullptr;
@@ -624,11 +626,38 @@ void CycleSelection() {
     RepaintBars();
 }
 
+// The buttons name themselves in a tooltip while no mouse button is down on them.
+void FollowVcrMouse(HWND button, UINT message, LPARAM lParam) {
+    ScratchPad& pad = *g_pad;
+    switch (message) {
+        case WM_MOUSEMOVE: {
+            const HWND active = GetActiveWindow();
+            const bool ours = active == pad.dialog || (active && active == ToolTipWindow());
+            if (ours && !pad.buttonDown && pad.app->preferences.toolTip) {
+                UpdateToolTip(button, PointOf(lParam));
+            }
+            return;
+        }
+        case WM_LBUTTONDOWN:
+            pad.buttonDown = true;
+            RemoveToolTip();
+            return;
+        case WM_LBUTTONUP:
+        case WM_CANCELMODE:
+            pad.buttonDown = false;
+            RemoveToolTip();
+            return;
+        case WM_DESTROY: RemoveToolTip(); return;
+        default: return;
+    }
+}
+
 LRESULT VcrButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_pad && message == WM_KEYDOWN && wParam != VK_SPACE) {
         PreviewKeyDown(wParam);
         return 0;
     }
+    if (g_pad) FollowVcrMouse(button, message, lParam);
     const WNDPROC former = g_pad ? g_pad->buttonProc : nullptr;
     return former ? former(button, message, wParam, lParam)
                   : DefWindowProc(button, message, wParam, lParam);
@@ -929,13 +958,9 @@ void PlayMpegPreview() {
     }
 }
 
-void StopPlayback() {
+// Stopped, back at the first frame.
+void ShowStoppedAtStart() {
     ScratchPad& pad = *g_pad;
-    if (pad.play == PlayState::kPlaying && pad.mci) {
-        PauseMciWindow(pad.mci);
-        SeekMciWindow(pad.mci, 0);
-        KillTimer(pad.dialog, kPlayTimer);
-    }
     pad.play = PlayState::kStopped;
     pad.current = 0;
     ShowCurrentFrame(0);
@@ -943,6 +968,16 @@ void StopPlayback() {
     InvalidateWindow(Item(kIdThumb), false);
     SetWindowText(Item(kIdPlay), "Play");
     RedrawPlayButton();
+}
+
+void StopPlayback() {
+    ScratchPad& pad = *g_pad;
+    if (pad.play == PlayState::kPlaying && pad.mci) {
+        PauseMciWindow(pad.mci);
+        SeekMciWindow(pad.mci, 0);
+        KillTimer(pad.dialog, kPlayTimer);
+    }
+    ShowStoppedAtStart();
 }
 
 void PlayOrPause() {
@@ -1032,12 +1067,7 @@ void OnMciNotifyMode(int mode) {
     pad.play = PlayState::kStopped;
     SeekMciWindow(pad.mci, 0);
     KillTimer(pad.dialog, kPlayTimer);
-    pad.current = 0;
-    ShowCurrentFrame(0);
-    UpdateVcrButtons();
-    InvalidateWindow(Item(kIdThumb), false);
-    SetWindowText(Item(kIdPlay), "Play");
-    RedrawPlayButton();
+    ShowStoppedAtStart();
 }
 
 LRESULT ScratchPadDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

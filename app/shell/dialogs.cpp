@@ -18,15 +18,28 @@ using namespace item;
 
 constexpr int kIdHelp = 660;
 
+// Help contexts of the dialogs' Help buttons.
+constexpr int kHelpMpegInfo = 600;
+constexpr int kHelpAviInfo = 601;
+constexpr int kHelpWavInfo = 602;
+constexpr int kHelpMp2Info = 603;
+constexpr int kHelpPreferences = 608;
+constexpr int kHelpCompression = 611;
+
 // --- Video Compression ---------------------------------------------------------------------------
 
 enum CompressionControl : int {
+    kIdSchemeGroup = 550,
     kIdScheme = 551,
     kIdQualityBar = 552,
     kIdQualityText = 553,
     kIdKeyFrames = 554,
     kIdKeyFrameSpin = 555,
+    kIdFramesLabel = 556,
+    kIdDepthLabel = 557,
     kIdDepth = 558,
+    kIdQualityLabel = 564,
+    kIdKeyFramesLabel = 566,
     kIdCommonPalette = 567,
     kIdPalette = 568,
     kIdCodecAbout = 569,
@@ -35,22 +48,18 @@ enum CompressionControl : int {
 };
 
 constexpr DialogItem kCompressionItems[] = {
-    Group(550, "&Compression Scheme", {6, 4, 212, 30}),
+    Group(kIdSchemeGroup, "&Compression Scheme", {6, 4, 212, 30}),
     Combo(kIdScheme, {12, 16, 200, 11}),
-    Label(564, "&Quality:", {12, 42, 48, 11}),
+    Label(kIdQualityLabel, "&Quality:", {12, 42, 48, 11}),
     Control(kScrollBarClass, kIdQualityBar, "", {62, 42, 90, 10}, WS_TABSTOP),
     Label(kIdQualityText, "", {156, 42, 16, 11}),
     Button(kIdCodecAbout, "&About...", {174, 40, 44, 13}),
-    Label(566, "&Key Frame for Every:", {12, 58, 76, 11}),
+    Label(kIdKeyFramesLabel, "&Key Frame for Every:", {12, 58, 76, 11}),
     Edit(kIdKeyFrames, {90, 57, 28, 12}),
-    {kSpinButtonClass,
-     kIdKeyFrameSpin,
-     "",
-     {118, 57, 9, 12},
-     WS_CHILD | WS_VISIBLE | WS_GROUP | kSpinBesideEdit},
-    Label(556, "Frames", {130, 58, 30, 11}),
+    SpinButton(kIdKeyFrameSpin, {118, 57, 9, 12}, kSpinBesideEdit),
+    Label(kIdFramesLabel, "Frames", {130, 58, 30, 11}),
     Button(kIdConfigure, "C&onfigure...", {174, 56, 44, 13}),
-    Label(557, "&Data Type:", {12, 74, 76, 11}),
+    Label(kIdDepthLabel, "&Data Type:", {12, 74, 76, 11}),
     Combo(kIdDepth, {90, 73, 128, 11}),
     Check(kIdCommonPalette, "&Use Common Palette", {12, 90, 76, 10}),
     Combo(kIdPalette, {90, 89, 60, 11}),
@@ -58,6 +67,11 @@ constexpr DialogItem kCompressionItems[] = {
     Button(IDCANCEL, "Cancel", {117, 110, 48, 14}),
     Button(kIdCompressionHelp, "&Help", {170, 110, 48, 14}),
 };
+
+// What a compressor says it can do.
+constexpr uint32_t kCompressorQuality = 0x0001;
+constexpr uint32_t kCompressorTemporal = 0x0004;
+constexpr uint32_t kCompressorFastTemporal = 0x0020;
 
 int32_t qualityPosition = 100;
 int currentDepth = 24;
@@ -86,8 +100,8 @@ void CompressorChosen(HWND dialog) {
     SetSpinButtonAttr(GetDlgItem(dialog, kIdKeyFrameSpin), 1, 999, kIdKeyFrames,
                       p > 0 ? static_cast<int>(keyFrames) : 1);
     FollowDepth(dialog, depth);
-    const bool takesQuality = p > 0 && (flags & 0x0001) != 0;
-    const bool temporal = p > 0 && (flags & (0x0004 | 0x0020)) != 0;
+    const bool takesQuality = p > 0 && (flags & kCompressorQuality) != 0;
+    const bool temporal = p > 0 && (flags & (kCompressorTemporal | kCompressorFastTemporal)) != 0;
     EnableDlgItem(dialog, kIdQualityText, takesQuality);
     EnableDlgItem(dialog, kIdQualityBar, takesQuality);
     EnableDlgItem(dialog, kIdKeyFrameSpin, temporal);
@@ -197,13 +211,12 @@ LRESULT CompressionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         case kIdCommonPalette:
             EnableDlgItem(dialog, kIdPalette, IsDlgButtonChecked(dialog, kIdCommonPalette));
             return 1;
-        case kIdCompressionHelp: OpenHelp(TheShell().frame, 611, true); return 1;
+        case kIdCompressionHelp: OpenHelp(TheShell().frame, kHelpCompression, true); return 1;
         default: return 0;
     }
 }
 
-// --- Information dialogs
-// ---------------------------------------------------------------------------
+// --- Information dialogs -----------------------------------------------------------------------
 
 struct InfoRow {
     const char* label;
@@ -269,8 +282,7 @@ std::string CodecName(uint16_t tag) {
     return name.data();
 }
 
-// --- Preferences and About
-// ---------------------------------------------------------------------------
+// --- Preferences and About ---------------------------------------------------------------------
 
 enum PreferenceControl : int {
     kIdBeepDone = 611,
@@ -331,7 +343,7 @@ LRESULT PrefBoxDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             return 1;
         }
         case IDCANCEL: EndDialog(dialog, 0); return 1;
-        case kIdHelp: OpenHelp(nullptr, 608, true); return 1;
+        case kIdHelp: OpenHelp(nullptr, kHelpPreferences, true); return 1;
         default: return 0;
     }
 }
@@ -352,23 +364,23 @@ int RunCompressionDialog(HWND owner) {
     return DialogBox(layout, owner, CompressionDlgProc, 0, TheShell().instance);
 }
 
-void ShowInfoDialog(SourceType type, int entryIndex) {
+void ShowInfoDialog(int entryIndex) {
     SourceList& list = TheShell().app.list;
     if (entryIndex < 0 || entryIndex >= static_cast<int>(list.size())) return;
     SourceEntry& entry = list[entryIndex];
-    (void)type;
     if (auto* avi = std::get_if<AviSource>(&entry.blocks)) {
         AviFileInfo info = avi->info;
         const DialogFields fields = AviInfoFields(info, entry.facts, CodecName(info.audioTag));
-        RunInfoDialog("AVI File Information", kAviRows, fields, 601);
+        RunInfoDialog("AVI File Information", kAviRows, fields, kHelpAviInfo);
     } else if (auto* wav = std::get_if<WavSource>(&entry.blocks)) {
         const DialogFields fields =
             WavInfoFields(wav->info, entry.facts, CodecName(wav->info.formatTag));
-        RunInfoDialog("WAV File Information", kWavRows, fields, 602);
+        RunInfoDialog("WAV File Information", kWavRows, fields, kHelpWavInfo);
     } else if (auto* mpeg = std::get_if<MpegSource>(&entry.blocks)) {
-        RunInfoDialog("MPEG File Information", kMpegRows, MpegInfoFields(mpeg->info), 600);
+        RunInfoDialog("MPEG File Information", kMpegRows, MpegInfoFields(mpeg->info),
+                      kHelpMpegInfo);
     } else if (auto* mp2 = std::get_if<Mp2Source>(&entry.blocks)) {
-        RunInfoDialog("MP2 File Information", kMp2Rows, Mp2InfoFields(mp2->info), 603);
+        RunInfoDialog("MP2 File Information", kMp2Rows, Mp2InfoFields(mp2->info), kHelpMp2Info);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/batch.h"
 #include "app/converters.h"
 #include "app/dialogs/dialogs.h"
+#include "app/dialogs/status_panel.h"
 #include "app/list_file.h"
 #include "app/messages.h"
 #include "app/preferences.h"
@@ -53,7 +54,7 @@ void OnCreate(HWND frame) {
     MainTabInsert(kTabNothing, 0);
     MainTabFocus(0);
     const RECT client = GetClientRect(dialog);
-    const SIZE wanted{client.Width(), client.Height() + 1 + kStripHeight};
+    const SIZE wanted{client.Width(), client.Height() + 1 + kStatusPanelHeight};
     SIZE size = AdjustWindowSize(wanted, kFrameStyle);
     MoveWindow(frame, RECT::At({0, 0}, size));
     // The slim menu bar of the system menu's items takes its share of the height.
@@ -230,8 +231,10 @@ bool InitApplication() {
         return false;
     }
     RegisterPanelClasses();
-    const HWND frame = CreateWindow(FrameClass(), Title(), kFrameStyle, RECT::At(0, 0, 640, 300),
-                                    nullptr, 0, shell.instance);
+    // The frame takes the size of its dialog once that exists.
+    constexpr SIZE kFirstSize{640, 300};
+    const HWND frame = CreateWindow(FrameClass(), Title(), kFrameStyle,
+                                    RECT::At({0, 0}, kFirstSize), nullptr, 0, shell.instance);
     if (!frame) return false;
     CreateStatusPanels(frame);
     if (SendWindowHandles(shell.timePanel, shell.trackPanel, shell.messagePanel, shell.barPanel) ==

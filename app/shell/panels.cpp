@@ -1,92 +1,17 @@
 // The status panels along the bottom of the frame window, one of which becomes a progress bar,
 // and the preview of the Converting page.
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
+#include "app/dialogs/status_panel.h"
 #include "app/progress_callback.h"
 #include "app/shell/shell.h"
 #include "bridge32/clipio32.h"
-#include "platform/window/look3d.h"
 #include "platform/window/shell.h"
 
 namespace {
 
-constexpr char kPanelClass[] = "3DText";
 constexpr char kViewFrameClass[] = "ViewFrame";
-constexpr int kMaxPanelText = 50;
-
-// One value for every panel in progress-bar mode, and the one last drawn.
-int progressValue = -1;
-int lastDrawn = -1;
-
-bool WideInset(int id) {
-    return id == kPanelTime || id == kPanelMessage || id == kPanelFrameSize;
-}
-
-void PaintBar(HDC dc, HWND panel, const RECT& client) {
-    const int value = std::clamp(progressValue, 0, 1000);
-    const SIZE size{client.Width() - 11, client.Height() - 5};
-    if (size.cx <= 0 || size.cy <= 0) return;
-    lastDrawn = progressValue;
-    const Bitmap bar = Bitmap::Create(size);
-    {
-        MemoryDc memory(bar);
-        const int filled = static_cast<int>(std::trunc((client.Width() - 10) * value * 0.001));
-        FillRect(memory, RECT::At(0, 0, size.cx, size.cy), kButtonFace);
-        FillRect(memory, RECT::At(0, 0, std::min(filled, size.cx), size.cy), kBlack);
-        const std::string text = ProgressBarText(GetDlgCtrlID(panel) == kPanelBar, value);
-        SelectFont(memory, TheShell().panelFont);
-        const RECT textRect = RECT::At(2, 1, size.cx - 2, size.cy - 1);
-        // White over the black part, the inverse of the face colour elsewhere.
-        SetClipRect(memory, RECT::At(0, 0, filled, size.cy));
-        SetTextColor(memory, kWhite);
-        DrawText(memory, text, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        SetClipRect(memory, RECT::At(filled, 0, size.cx - filled, size.cy));
-        SetTextColor(memory, RGB(255 - 192, 255 - 192, 255 - 192));
-        DrawText(memory, text, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    DrawBitmap(dc, {6, 3}, bar);
-}
-
-void PaintPanel(HWND panel) {
-    WindowDc dc(panel);
-    const RECT client = GetClientRect(panel);
-    const int id = GetDlgCtrlID(panel);
-    const int left = WideInset(id) ? 7 : 3;
-    const int right = client.Width() - (id == kPanelFrameRate ? 9 : 5);
-    FillRect(dc, client, kButtonFace);
-    Polyline(dc, kWhite, {{0, 0}, {client.Width(), 0}});
-    const RECT recess{left, 2, right, client.Height() - 2};
-    DrawBevel(dc, recess, kButtonShadow, kButtonHighlight);
-    const std::string text = GetWindowText(panel);
-    if (text == kBarText) {
-        PaintBar(dc, panel, client);
-        return;
-    }
-    const int textLeft = WideInset(id) ? 11 : 6;
-    const int textRight = client.Width() - (id == kPanelFrameRate ? 9 : 5);
-    SelectFont(dc, TheShell().panelFont);
-    DrawText(dc, std::string_view(text).substr(0, kMaxPanelText),
-             {textLeft, 2, textRight, client.Height() - 2},
-             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-}
-
-LRESULT PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CREATE: ShowWindow(panel, true); return 0;
-        case WM_PAINT: PaintPanel(panel); return 0;
-        case WM_SYSCOLORCHANGE: look3d::Ctl3dColorChange(); return 0;
-        case WM_LBUTTONDOWN: {
-            const HWND dialog = TheShell().dialog;
-            if (GetWindowText(panel) == "info" && IsWindowEnabled(GetDlgItem(dialog, kIdInfo))) {
-                SendMessage(dialog, WM_COMMAND, kIdInfo, 0);
-            }
-            return 0;
-        }
-        case WM_USER: progressValue = static_cast<int>(wParam); return 0;
-        default: return DefWindowProc(panel, message, wParam, lParam);
-    }
-}
 
 LRESULT ViewFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
@@ -100,14 +25,19 @@ LRESULT ViewFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakePanel(HWND frame, int id, const char* text, bool visible) {
-    return CreateWindow(kPanelClass, text, WS_CHILD | (visible ? uint32_t{WS_VISIBLE} : 0u), {},
-                        frame, id, TheShell().instance);
+    return CreateWindow(kStatusPanelClass, text, WS_CHILD | (visible ? uint32_t{WS_VISIBLE} : 0u),
+                        {}, frame, id, TheShell().instance);
 }
 
 }  // namespace
 
 void RegisterPanelClasses() {
-    RegisterClass({.name = kPanelClass, .procedure = PanelProc, .background = kButtonFace});
+    EnsureStatusPanelClass();
+    SetStatusPanelInfoClick([] {
+        const HWND dialog = TheShell().dialog;
+        if (IsWindowEnabled(GetDlgItem(dialog, kIdInfo)))
+            SendMessage(dialog, WM_COMMAND, kIdInfo, 0);
+    });
     RegisterClass({.name = kViewFrameClass, .procedure = ViewFrameProc, .background = kButtonFace});
 }
 
@@ -128,7 +58,7 @@ void LayoutStatusPanels(HWND frame) {
     const Shell& shell = TheShell();
     const RECT client = GetClientRect(frame);
     const int w = client.Width();
-    const int y = client.Height() - kStripHeight;
+    const int y = client.Height() - kStatusPanelHeight;
     const struct {
         HWND panel;
         int x, width;
@@ -138,7 +68,8 @@ void LayoutStatusPanels(HWND frame) {
         {shell.sizePanel, w - 158, 80}, {shell.ratePanel, w - 78, 78},
     };
     for (const auto& place : places) {
-        if (place.panel) MoveWindow(place.panel, RECT::At(place.x, y, place.width, kStripHeight));
+        if (place.panel)
+            MoveWindow(place.panel, RECT::At(place.x, y, place.width, kStatusPanelHeight));
     }
 }
 
@@ -217,6 +148,7 @@ class ShellView : public AppView {
         const HWND bar = TheShell().barPanel;
         if (GetWindowText(bar) != kBarText) SetWindowText(bar, kBarText);
         SendMessage(bar, WM_USER, static_cast<WPARAM>(permille));
+        const int lastDrawn = LastDrawnProgress();
         if (ProgressBarNeedsRepaint(permille, lastDrawn) || lastDrawn < 0) RedrawWindow(bar);
     }
     void DrawFrame(const ProgressRecord& record) override {

@@ -8,40 +8,11 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/main_dialog_ids.h"
 #include "app/option_pages.h"
+#include "include/spin_button.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drawing.h"
-
-// Control ids of the main dialog outside its pages.
-enum MainControl : int {
-    kIdSourceGroup = 1214,
-    kIdFileList = 1208,
-    kIdInfo = 1202,
-    kIdScratch = 1203,
-    kIdLoad = 1209,
-    kIdSave = 1210,
-    kIdSelect = 1211,
-    kIdRemove = 1212,
-    kIdRemoveAll = 1213,
-    kIdDestinationGroup = 1257,
-    kIdSameDirectory = 1255,
-    kIdAnotherDirectory = 1256,
-    kIdDirectory = 1254,
-    kIdBrowse = 1253,
-    kIdStatusList = 602,
-    kIdPreviewHost = 605,
-    kIdViewFrame = 606,
-};
-
-// Tab buttons of the main dialog.
-enum TabButton : int {
-    kTabAvi = 9900,
-    kTabWav = 9901,
-    kTabMpeg = 9902,
-    kTabMp2 = 9903,
-    kTabNothing = 9904,
-    kTabConverting = 9905,
-};
 
 // Commands of the frame window, from the toolbar, and posted to the main dialog.
 enum ShellCommand : int {
@@ -55,23 +26,6 @@ enum ShellCommand : int {
 
 // Items of the system menu.
 enum SystemItem : int { kSysProducts = 101, kSysAbout = 102, kSysPreferences = 103 };
-
-// Toolbar windows.
-enum ToolbarId : int { kToolConvert = 1000, kToolHelp = 1001, kToolExit = 1002, kToolLogo = 1003 };
-
-// Status panel ids along the bottom of the frame window.
-enum PanelId : int {
-    kPanelTime = 10,
-    kPanelTrack = 11,
-    kPanelBar = 12,
-    kPanelFrameRate = 14,
-    kPanelFrameSize = 15,
-    kPanelMessage = 16,
-};
-
-constexpr int kStripHeight = 22;
-// The text that turns a panel into a progress bar.
-constexpr char kBarText[] = "int";
 
 struct Shell {
     AppState app;
@@ -95,7 +49,6 @@ struct Shell {
     // Set while the program writes the width and height fields.
     bool updateGuard = false;
     UINT acmHelpMessage = 0;
-    Font panelFont{.face = "Helv", .height = 12};
     HWND playback = nullptr;
     // The MP2 page's format list holds the tags of the audio formats.
     bool formatListBuilt = false;
@@ -114,6 +67,11 @@ int RunClipconv(int argc, char** argv);
 bool StartClipconv(int argc, char** argv);
 int RunMessageLoop();
 
+// A spin button in a dialog template; one that steps its edit itself takes kSpinBesideEdit.
+constexpr DialogItem SpinButton(int id, DialogUnits place, uint32_t style = kSpinUp | kSpinDown) {
+    return {kSpinButtonClass, id, "", place, WS_CHILD | WS_VISIBLE | WS_GROUP | style};
+}
+
 // Main dialog.
 DialogTemplate MainDialogTemplate();
 LRESULT MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -126,6 +84,15 @@ void ShowFileList();
 // The destination controls into the application's state, and back.
 void ReadDestination();
 void ShowDestination();
+// The controls of the conversion pages: shown from what the page rules fill in, read back for a
+// commit, and answering their own commands (false for any other).
+void SetUpPageControls(HWND dialog);
+void ShowAviPage(const AviPageControls& controls);
+void ShowWavPage(const WavPageControls& controls);
+void ShowMpegPage(const MpegPageControls& controls);
+void ShowMp2Page(const Mp2PageControls& controls);
+PageControls ReadPageControls();
+bool PageCommand(const Command& command);
 // The main program's tab engine.
 int MainTabHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void MainTabFocus(int index);
@@ -152,7 +119,8 @@ void OpenHelp(HWND owner, int context, bool secondary);
 
 // Modal dialogs.
 int RunCompressionDialog(HWND owner);
-void ShowInfoDialog(SourceType type, int entryIndex);
+// By the entry's own type.
+void ShowInfoDialog(int entryIndex);
 void RunPreferencesDialog(HWND owner);
 void RunAboutDialog(HWND owner);
 

@@ -1,4 +1,5 @@
-// The toolbar of the main dialog with its tooltips, F1 help, and the centring of dialogs.
+// The toolbar of the main dialog, F1 help, and the centring of dialogs.
+#include "app/dialogs/tool_tip.h"
 #include "app/shell/shell.h"
 #include "platform/window/cursor.h"
 #include "platform/window/shell.h"
@@ -6,20 +7,23 @@
 namespace {
 
 constexpr char kToolbarClass[] = "ToolBarControl";
-constexpr char kToolTipClass[] = "ToolTip";
 constexpr int kLookRaised = 1;
 constexpr int kLookPressed = 2;
-constexpr WPARAM kTipTimer = 1;
-constexpr int kTipTicks = 8;
+
+// Help contexts of F1 over the main dialog.
+constexpr int kHelpAviPage = 651;
+constexpr int kHelpMpegPage = 652;
+constexpr int kHelpMp2Page = 653;
+constexpr int kHelpWavPage = 654;
+constexpr int kHelpMainDialog = 655;
+constexpr int kHelpConvertButton = 660;
+constexpr int kHelpHelpButton = 661;
+constexpr int kHelpExitButton = 662;
 
 struct ToolbarState {
     HWND buttons[4] = {};
     int looks[4] = {kLookRaised, kLookRaised, kLookRaised, kLookRaised};
     bool pressed = false;
-    bool captured = false;
-    HWND tip = nullptr;
-    int ticks = 0;
-    SIZE tipSize;
 };
 
 ToolbarState& Toolbar() {
@@ -100,66 +104,6 @@ void DrawToolbarButton(HWND window, HDC dc, int id, int look) {
     }
 }
 
-void RemoveTip() {
-    ToolbarState& state = Toolbar();
-    if (state.captured) {
-        ReleaseCapture();
-        state.captured = false;
-    }
-    if (state.tip) {
-        DestroyWindow(state.tip);
-        state.tip = nullptr;
-    }
-}
-
-void UpdateToolTip(HWND button, POINT position) {
-    ToolbarState& state = Toolbar();
-    if (button && !state.tip) {
-        state.tip = CreateWindow(kToolTipClass, GetWindowText(button), WS_POPUP, {}, nullptr);
-        if (!state.captured) {
-            SetCapture(button);
-            state.captured = true;
-        }
-    }
-    if (button && GetClientRect(button).Contains(position)) return;
-    RemoveTip();
-}
-
-LRESULT ToolTipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lParam) {
-    ToolbarState& state = Toolbar();
-    switch (message) {
-        case WM_CREATE: {
-            state.ticks = 1;
-            SetTimer(tip, kTipTimer, 100);
-            const SIZE text = GetTextExtent(TheShell().panelFont, GetWindowText(tip));
-            state.tipSize = {text.cx + 10, text.cy + 6};
-            return 0;
-        }
-        case WM_TIMER:
-            if (++state.ticks >= kTipTicks) {
-                const POINT cursor = GetCursorPos();
-                MoveWindow(tip, RECT::At({cursor.x + 10, cursor.y + 10}, state.tipSize));
-                ShowWindow(tip, true);
-                BringWindowToTop(tip);
-                KillTimer(tip, kTipTimer);
-                state.ticks = 0;
-            }
-            return 0;
-        case WM_PAINT: {
-            WindowDc dc(tip);
-            const RECT client = GetClientRect(tip);
-            FillRect(dc, client, RGB(255, 255, 128));
-            FrameRect(dc, client, kBlack);
-            SelectFont(dc, TheShell().panelFont);
-            DrawText(dc, GetWindowText(tip), client,
-                     DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            return 0;
-        }
-        case WM_DESTROY: KillTimer(tip, kTipTimer); return 0;
-        default: return DefWindowProc(tip, message, wParam, lParam);
-    }
-}
-
 LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const int id = GetDlgCtrlID(window);
     ToolbarState& state = Toolbar();
@@ -175,7 +119,7 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE: {
             // The tooltip on show counts as the frame's own.
             const HWND active = GetActiveWindow();
-            if (inert || (active != TheShell().frame && (!active || active != state.tip))) {
+            if (inert || (active != TheShell().frame && (!active || active != ToolTipWindow()))) {
                 return 0;
             }
             if (!state.pressed) {
@@ -189,9 +133,8 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN: {
             if (inert) return 0;
             state.pressed = true;
-            RemoveTip();
+            RemoveToolTip();
             SetCapture(window);
-            state.captured = true;
             WindowDc dc(window);
             DrawToolbarButton(window, dc, id, kLookPressed);
             return 0;
@@ -199,9 +142,8 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP: {
             if (inert) return 0;
             ReleaseCapture();
-            state.captured = false;
             state.pressed = false;
-            RemoveTip();
+            RemoveToolTip();
             {
                 WindowDc dc(window);
                 DrawToolbarButton(window, dc, id, kLookRaised);
@@ -210,9 +152,8 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_CANCELMODE: {
-            state.captured = false;
             state.pressed = false;
-            RemoveTip();
+            RemoveToolTip();
             WindowDc dc(window);
             if (id != kToolLogo) DrawToolbarButton(window, dc, id, kLookRaised);
             return 0;
@@ -226,7 +167,6 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void CreateToolbar(HWND dialog) {
     static const bool registered = [] {
         RegisterClass({.name = kToolbarClass, .procedure = ToolbarProc, .background = kButtonFace});
-        RegisterClass({.name = kToolTipClass, .procedure = ToolTipProc});
         return true;
     }();
     (void)registered;
@@ -270,9 +210,9 @@ void ContextHelp() {
     const struct {
         int index, context;
         HelpCommand command;
-    } tools[] = {{0, 660, HelpCommand::kContextPopup},
-                 {1, 661, HelpCommand::kContext},
-                 {2, 662, HelpCommand::kContextPopup}};
+    } tools[] = {{0, kHelpConvertButton, HelpCommand::kContextPopup},
+                 {1, kHelpHelpButton, HelpCommand::kContext},
+                 {2, kHelpExitButton, HelpCommand::kContextPopup}};
     for (const auto& tool : tools) {
         const HWND button = state.buttons[tool.index];
         if (IsWindowVisible(button) && GetWindowRect(button).Contains(cursor)) {
@@ -281,14 +221,18 @@ void ContextHelp() {
             return;
         }
     }
-    const std::pair<int, int> pages[] = {{101, 651}, {202, 654}, {302, 652}, {402, 653}};
+    // A page is known by a control that only it has.
+    const std::pair<int, int> pages[] = {{kIdAviVideoGroup, kHelpAviPage},
+                                         {kIdWavAudioGroup, kHelpWavPage},
+                                         {kIdMpegFrameRateLabel, kHelpMpegPage},
+                                         {kIdMp2FormatLabel, kHelpMp2Page}};
     for (const auto& [control, context] : pages) {
         if (IsWindowVisible(GetDlgItem(shell.dialog, control))) {
             OpenHelp(shell.frame, context, true);
             return;
         }
     }
-    OpenHelp(shell.frame, 655, false);
+    OpenHelp(shell.frame, kHelpMainDialog, false);
 }
 
 namespace {

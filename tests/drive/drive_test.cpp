@@ -236,6 +236,10 @@ TEST(Drive, AviPageChecksTheFrameSize) {
     const CommandResult linked =
         program.Drive({"click:104", "type:106=160", "show:109"}, {"My Clip.AVI"});
     EXPECT_THAT(linked.output, HasSubstr("109: 120\n")) << linked.errors;
+    // A cleared width counts as 0, so the height does not keep a value that no longer matches.
+    const CommandResult cleared =
+        program.Drive({"click:104", "type:106=", "show:109"}, {"My Clip.AVI"});
+    EXPECT_THAT(cleared.output, HasSubstr("109: 0\n")) << cleared.errors;
 }
 
 TEST(Drive, ConvertsAviToMpegAtTheChosenRate) {

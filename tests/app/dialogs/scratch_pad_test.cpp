@@ -18,6 +18,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/scratch_pad_ids.h"
 #include "app/dialogs/scratch_rules.h"
+#include "app/dialogs/tool_tip.h"
 #include "app/preferences.h"
 #include "app/source_probe.h"
 #include "mpeg/videodec/frame_count.h"
@@ -295,6 +296,61 @@ TEST_F(ScratchPadTest, StepsJumpsMarksDragsAndDeletesOnAnAvi) {
     const SourceEntry& entry = app_.list.back();
     ASSERT_EQ(entry.sectionCount, 1);
     EXPECT_EQ(entry.sections[0], (Section{40, 94}));
+}
+
+TEST_F(ScratchPadTest, ButtonsNameThemselvesInATooltip) {
+    Add(MakeAvi(10));
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point since;
+    const auto after = [&since](int ms) {
+        return [&since, ms] { return Clock::now() - since > std::chrono::milliseconds(ms); };
+    };
+    const auto shown = [&] {
+        return (ToolTipWindow() && IsWindowVisible(ToolTipWindow())) || after(2000)();
+    };
+    const auto rest = [&since](int id) {
+        since = Clock::now();
+        PostMessage(Control(id), WM_MOUSEMOVE, 0, MAKELONG(5, 5));
+    };
+    RunScript({
+        {[&] {
+             SetForegroundWindow(Pad());
+             rest(kIdStop);
+         },
+         nullptr},
+        {[] {
+             ASSERT_NE(ToolTipWindow(), nullptr);
+             EXPECT_EQ(GetWindowText(ToolTipWindow()), "Stop");
+             // Leaving the button takes it away.
+             PostMessage(Control(kIdStop), WM_MOUSEMOVE, 0, MAKELONG(-20, -20));
+         },
+         shown},
+        {[&] {
+             EXPECT_EQ(ToolTipWindow(), nullptr);
+             rest(kIdForward);
+         },
+         [] { return ToolTipWindow() == nullptr; }},
+        {[] {
+             ASSERT_NE(ToolTipWindow(), nullptr);
+             EXPECT_EQ(GetWindowText(ToolTipWindow()), "Forward");
+             // A press takes it away.
+             PostMessage(Control(kIdForward), WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(5, 5));
+         },
+         shown},
+        {[&] {
+             EXPECT_EQ(ToolTipWindow(), nullptr);
+             PostMessage(Control(kIdForward), WM_LBUTTONUP, 0, MAKELONG(5, 5));
+             // With the preference off there is none.
+             app_.preferences.toolTip = false;
+             rest(kIdEnd);
+         },
+         [] { return ToolTipWindow() == nullptr; }},
+        {[] {
+             EXPECT_EQ(ToolTipWindow(), nullptr);
+             Click(kIdEject);
+         },
+         after(900)},
+    });
 }
 
 TEST_F(ScratchPadTest, CancelKeepsTheSectionsAndAReleaseAtTheEndGivesTheLastFrame) {
