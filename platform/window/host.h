@@ -42,7 +42,6 @@ struct WindowRecord {
     QPointer<QWidget> widget;  // the client area
     QPointer<QWidget> frame;   // of a top-level window: the Qt window around menu bar and client
     QPointer<QMenuBar> menuBar;
-    HMENU menu = nullptr;
     HMENU systemMenu = nullptr;
     HWND lastFocus = nullptr;  // of a top-level window, for its next activation
 
@@ -102,10 +101,10 @@ struct NativeInput {
 // Hands the control's widget the input that the message stands for, or an event built from it.
 void DeliverInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Builds or drops the slim menu bar of a top-level window, from its menu and system menu.
+// Builds or drops the slim menu bar of a top-level window, from its system menu.
 void RebuildMenuBar(HWND window);
-// Fills a new menu bar with the window's menu and, behind a menu button, its system menu items.
-void FillMenuBar(QMenuBar* bar, HWND window, HMENU menu, HMENU systemMenu);
+// Fills a new menu bar with the system menu's items, behind a menu button.
+void FillMenuBar(QMenuBar* bar, HWND window, HMENU systemMenu);
 // For the menu module: the window that shows a menu, if any.
 HWND MenuOwner(HMENU menu);
 // Opens the window's menu bar at the item with that mnemonic (0: the first). False without one.
