@@ -60,16 +60,16 @@ std::string UtilityPath(int index) {
 
 // Makes the program's directory current; false when it cannot.
 bool ChangeToProgramDir(std::string directory) {
-    if (directory.size() > 127) directory.resize(127);
+    if (directory.size() > kMaxTextLength) directory.resize(kMaxTextLength);
     if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
     return !directory.empty() && SetCurrentDirectory(directory);
 }
 
 // The system's error code for a start that failed.
 int StartErrorOf(const std::string& path) {
-    if (!FileExists(path)) return 2;
-    if (access(path.c_str(), X_OK) != 0) return 11;
-    return 0;
+    if (!FileExists(path)) return kExecFileNotFound;
+    if (access(path.c_str(), X_OK) != 0) return kExecInvalidExe;
+    return kExecOutOfMemory;
 }
 
 // Starts the program, shown normally, without a shell; a failure is told as a warning.
