@@ -46,6 +46,12 @@ constexpr int kHelpContext = 7003;
 constexpr size_t kLongestName = 255;
 constexpr size_t kLongestPattern = 4095;
 constexpr size_t kShortPathSize = 128;
+// The file list scrolls sideways this far, in pixels.
+constexpr int kListExtent = 480;
+// The directory column stands at least this far in, in dialog units, and a gap after the widest
+// name.
+constexpr int kDirectoryTabStop = 56;
+constexpr int kTabGap = 6;
 
 constexpr StringResource kStrings[] = {
     {kMsgNoMemory, "Unable to allocate or reallocate memory from the global heap."},
@@ -174,7 +180,7 @@ void FillFileList(HWND dialog) {
         SendMessage(list, LB_ADDSTRING, 0, ParamOf(ListLine(record).c_str()));
     }
     // Long names push the directories right instead of running into them.
-    const int tabStop = std::max(56, widest / (kDialogBaseUnits.cx / 4) + 6);
+    const int tabStop = std::max(kDirectoryTabStop, widest / (kDialogBaseUnits.cx / 4) + kTabGap);
     SendMessage(list, LB_SETTABSTOPS, 1, ParamOf(&tabStop));
     SetDlgItemText(dialog, kIdCountText,
                    Format(Text(kTextFilesFound).c_str(), static_cast<int>(state.table.Count())));
@@ -403,7 +409,7 @@ LRESULT OnInitDialog(HWND dialog, LPARAM lParam) {
     ShowWindow(GetDlgItem(dialog, state.multiple ? kIdSingleList : kIdMultipleList), false);
     SendDlgItemMessage(dialog, edt1, EM_LIMITTEXT, 0);
     const HWND list = FileList(dialog);
-    SendMessage(list, LB_SETHORIZONTALEXTENT, 480);
+    SendMessage(list, LB_SETHORIZONTALEXTENT, kListExtent);
     if (!BuildFileTable(dialog)) {
         EndWith(dialog, kBrowseFailed);
         return 0;

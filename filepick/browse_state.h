@@ -6,6 +6,7 @@
 #include "filepick/file_table.h"
 #include "filepick/text_formats.h"
 #include "platform/window/file_dialog.h"
+#include "prodcfg/prodcfg.h"
 
 enum BrowseText : int {
     kMsgNoMemory = 1000,
@@ -31,7 +32,7 @@ struct BrowseState {
     bool directoryMode = false;
     int productId = 0;
     std::string caption;
-    int16_t language = 1200;
+    LanguageCode language = kReleaseLanguage;
     IntlSettings intl;
     SortKey sortKey = kSortByName;  // the key and order last chosen stay for the next browse
     SortOrder sortOrder = kAscending;

@@ -21,7 +21,7 @@ struct ProductRow {
 std::optional<ProductRow> FindProduct(ProductId id);
 
 // The values that this release is configured with: the language code is the second.
-constexpr int16_t kReleaseValues[] = {1, 1200, 0};
+constexpr int16_t kReleaseValues[] = {1, kReleaseLanguage, 0};
 
 // String ids.
 constexpr int kTitleFormatBase = 9000;
