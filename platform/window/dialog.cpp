@@ -104,19 +104,6 @@ void PressDefault(HWND dialog, HWND focus) {
     SendCommand(dialog, {button ? GetDlgCtrlID(button) : IDOK, button, BN_CLICKED});
 }
 
-// The character after the first single "&", in capitals; 0 without one.
-char32_t MnemonicOf(std::string_view text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return static_cast<char32_t>(std::toupper(static_cast<unsigned char>(text[i + 1])));
-    }
-    return 0;
-}
-
 bool PressMnemonic(HWND dialog, char32_t key) {
     for (const HWND control : GetChildWindows(dialog)) {
         if (!CanTakeFocus(control)) continue;
@@ -215,6 +202,18 @@ HWND CreateDialogWindow(const DialogTemplate& layout, HWND parent, DLGPROC proce
 }
 
 }  // namespace
+
+char32_t MnemonicOf(std::string_view text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char32_t>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+    }
+    return 0;
+}
 
 void RegisterDialogClass() {
     RegisterClass({.name = kDialogClass, .procedure = DialogClassProc, .background = kButtonFace});

@@ -107,6 +107,8 @@ void RebuildMenuBar(HWND window);
 void FillMenuBar(QMenuBar* bar, HWND window, HMENU systemMenu);
 // For the menu module: the window that shows a menu, if any.
 HWND MenuOwner(HMENU menu);
+// The character after the first single "&", in capitals; 0 without one.
+char32_t MnemonicOf(std::string_view text);
 // Opens the window's menu bar at the item with that mnemonic (0: the first). False without one.
 bool OpenMenuBar(HWND window, char32_t mnemonic);
 

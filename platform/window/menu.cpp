@@ -42,19 +42,6 @@ void FillMenu(QMenu* menu, HWND window, HMENU source, UINT message) {
     }
 }
 
-// The character after the first single "&", in capitals.
-char32_t MnemonicOf(const QString& text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return text[i + 1].toUpper().unicode();
-    }
-    return 0;
-}
-
 }  // namespace
 
 HMENU CreateMenu() {
@@ -123,7 +110,7 @@ bool OpenMenuBar(HWND window, char32_t mnemonic) {
     QMenuBar* bar = record->menuBar;
     const QList<QAction*> actions = bar->actions();
     for (QAction* action : actions) {
-        if (mnemonic == 0 || MnemonicOf(action->text()) == mnemonic) {
+        if (mnemonic == 0 || MnemonicOf(FromQString(action->text())) == mnemonic) {
             bar->setActiveAction(action);
             return true;
         }
