@@ -20,6 +20,11 @@
 
 namespace {
 
+// Without a limit, an edit holds as much as Qt's line edit does at most.
+constexpr int kLongestLine = 32767;
+// An open drop-down list shows this many lines before it scrolls.
+constexpr int kDropDownLines = 12;
+
 // Alt with an arrow opens a drop-down list; Alt with anything else is for menus and mnemonics.
 bool IsInput(UINT message, WPARAM wParam) {
     if (message == WM_SYSKEYDOWN) return wParam == VK_UP || wParam == VK_DOWN;
@@ -314,7 +319,7 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (page) page->selectAll();
             return 0;
         case EM_LIMITTEXT:
-            if (line) line->setMaxLength(wParam ? static_cast<int>(wParam) : 32767);
+            if (line) line->setMaxLength(wParam ? static_cast<int>(wParam) : kLongestLine);
             return 0;
         case WM_GETDLGCODE: {
             const LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
@@ -345,7 +350,7 @@ class DropDownList : public QComboBox {
 LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* combo = new DropDownList(ParentWidget(window));
-        combo->setMaxVisibleItems(12);
+        combo->setMaxVisibleItems(kDropDownLines);
         QObject::connect(combo, &QComboBox::activated,
                          [window] { NotifyParent(window, CBN_SELCHANGE); });
         AdoptWidget(window, combo);

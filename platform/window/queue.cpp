@@ -23,6 +23,8 @@ namespace {
 constexpr int kFrameMilliseconds = 16;
 constexpr int kDoubleClickMilliseconds = 500;
 constexpr UINT kFirstRegisteredMessage = 0xC000;
+// GetMessage looks at the queue again at least this often, even when nothing wakes it.
+constexpr int kLongestWait = 1000;
 
 struct Entry {
     MSG message;
@@ -449,7 +451,7 @@ bool PeekMessage(MSG& message, PeekMode mode, const MessageFilter& filter) {
 bool GetMessage(MSG& message) {
     for (;;) {
         if (Peek(message, PeekMode::kRemove, {}, true)) return message.message != WM_QUIT;
-        WaitMessage(1000);
+        WaitMessage(kLongestWait);
     }
 }
 

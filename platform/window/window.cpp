@@ -15,6 +15,9 @@
 
 namespace {
 
+// What GetScreenSize answers when no screen is attached.
+constexpr SIZE kScreenWithoutDisplay{640, 480};
+
 struct State {
     HandleTable<HWND, WindowRecord> windows;
     std::map<std::string, WNDCLASS> classes;  // by lower-case name
@@ -480,7 +483,7 @@ bool IsWindowEnabled(HWND window) {
 SIZE GetScreenSize() {
     EnsureApplication();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return {640, 480};
+    if (!screen) return kScreenWithoutDisplay;
     const QRect area = screen->geometry();
     return {area.width(), area.height()};
 }
