@@ -33,12 +33,6 @@ bool FileExists(const std::string& path) {
     return file.good();
 }
 
-std::string Lower(std::string text) {
-    std::ranges::transform(text, text.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string NameOfKey(std::string_view key) {
     return std::string(key.starts_with('#') ? key.substr(1) : key);
 }
@@ -106,7 +100,7 @@ MOXAN_EXPORT HMENU QVCAPPENDMATESMENU(ProductId caller, uint16_t /*unused*/, HME
         if (value.empty() || !FileExists(ProgramPathOf(value))) continue;
         // Before the first name that is equal or greater, without regard to case.
         const auto place = std::ranges::find_if(
-            names, [&](const std::string& other) { return Lower(other) >= Lower(name); });
+            names, [&](const std::string& other) { return ToLower(other) >= ToLower(name); });
         names.insert(place, name);
     }
     int position = 0;
