@@ -2,6 +2,7 @@
 // Only the layer's own sources include this header.
 #pragma once
 
+#include <QEvent>
 #include <QFont>
 #include <QImage>
 #include <QMenuBar>
@@ -100,6 +101,14 @@ struct NativeInput {
 };
 // Hands the control's widget the input that the message stands for, or an event built from it.
 void DeliverInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Our messages for Qt's input. 0 for a key that has no virtual key.
+WPARAM VirtualKeyOf(int key);
+WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+UINT MouseMessage(QEvent::Type type, Qt::MouseButton button, bool doubleClicks);
+// The Qt event for a message that a program made, and the widget (`to`) that takes it: the
+// viewport of a scrolled widget. Null for a message that stands for no input.
+QEvent* BuildInput(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, QWidget*& to);
 
 // Builds or drops the slim menu bar of a top-level window, from its system menu.
 void RebuildMenuBar(HWND window);
