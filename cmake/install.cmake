@@ -7,27 +7,20 @@ set(MOXAN_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/moxan)
 set(MOXAN_LIBRARIES moxansystem moxanwindow moxanmedia utilbox pixform ctlkit prodcfg filepick
     clipio16 clipio32)
 
-foreach(library IN LISTS MOXAN_LIBRARIES)
-    if(TARGET ${library})
-        install(TARGETS ${library} LIBRARY DESTINATION ${MOXAN_INSTALL_DIR})
-    endif()
-endforeach()
-
-if(TARGET clipconv)
-    install(TARGETS clipconv RUNTIME DESTINATION ${MOXAN_INSTALL_DIR})
-    install(FILES help/clipconv.md DESTINATION ${MOXAN_INSTALL_DIR} RENAME clipconv.hlp)
-    install(FILES help/products.md DESTINATION ${MOXAN_INSTALL_DIR} RENAME products.hlp)
-    # A relative link, so that the tree can be moved to any prefix.
-    file(RELATIVE_PATH program_from_bin /${CMAKE_INSTALL_BINDIR} /${MOXAN_INSTALL_DIR}/clipconv)
-    install(CODE "
-        file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-        file(CREATE_LINK ${program_from_bin}
-             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/clipconv\" SYMBOLIC)")
-    install(FILES data/desktop/moxan-streamwright.desktop
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES data/desktop/moxan-streamwright.svg
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-endif()
+install(TARGETS ${MOXAN_LIBRARIES} LIBRARY DESTINATION ${MOXAN_INSTALL_DIR})
+install(TARGETS clipconv RUNTIME DESTINATION ${MOXAN_INSTALL_DIR})
+install(FILES help/clipconv.md DESTINATION ${MOXAN_INSTALL_DIR} RENAME clipconv.hlp)
+install(FILES help/products.md DESTINATION ${MOXAN_INSTALL_DIR} RENAME products.hlp)
+# A relative link, so that the tree can be moved to any prefix.
+file(RELATIVE_PATH program_from_bin /${CMAKE_INSTALL_BINDIR} /${MOXAN_INSTALL_DIR}/clipconv)
+install(CODE "
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(CREATE_LINK ${program_from_bin}
+         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/clipconv\" SYMBOLIC)")
+install(FILES data/desktop/moxan-streamwright.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/desktop/moxan-streamwright.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME moxan-streamwright)

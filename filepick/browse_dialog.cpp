@@ -1,23 +1,18 @@
 // The browse dialog: the common Open dialog with a file list of its own that sorts, searches a
 // whole tree, shows size and date, and deletes and renames files. It can also choose a directory.
 #include <algorithm>
-#include <cstring>
-#include <new>
 
 #include "filepick/browse_state.h"
 #include "include/file_pick.h"
 #include "platform/system/file.h"
-#include "platform/system/global_memory.h"
 #include "platform/system/module.h"
 #include "platform/system/path.h"
 #include "platform/system/text.h"
 #include "platform/window/cursor.h"
 #include "platform/window/drawing.h"
 #include "platform/window/shell.h"
-#include "prodcfg/prodcfg.h"
 #include "utilbox/utilbox.h"
 
-MOXAN_EXPORT LRESULT FINDFILEHOOKDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 MOXAN_EXPORT LRESULT HOOK_LST1_PROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 MOXAN_EXPORT LRESULT RENAMEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -43,9 +38,12 @@ enum : int {
 constexpr int kRebuildCode = 100;  // posted as lst2's notification once the files are refilled
 constexpr uint16_t kBrowseCategory = 6500;
 constexpr int kHelpContext = 7003;
-constexpr size_t kLongestName = 255;
-constexpr size_t kLongestPattern = 4095;
-constexpr size_t kShortPathSize = 128;
+// The file list scrolls sideways this far, in pixels.
+constexpr int kListExtent = 480;
+// The directory column stands at least this far in, in dialog units, and a gap after the widest
+// name.
+constexpr int kDirectoryTabStop = 56;
+constexpr int kTabGap = 6;
 
 constexpr StringResource kStrings[] = {
     {kMsgNoMemory, "Unable to allocate or reallocate memory from the global heap."},
@@ -109,10 +107,6 @@ constexpr DialogTemplate kBrowseTemplate{"Browse", 378, 190, kBrowseItems};
 HINSTANCE instance = RegisterModule(kStrings);
 BrowseState state{.intl = ReadIntlSettings()};
 
-void RecordBrowseError(uint16_t function, uint16_t step, int id) {
-    QKERRSETERRSTRING(kBrowseCategory, function, step, static_cast<uint16_t>(id), Text(id).c_str());
-}
-
 void EndWith(HWND dialog, int result) {
     PostCommand(dialog, {IDABORT, nullptr, result});
 }
@@ -127,41 +121,6 @@ std::string ShownDirectory(const std::string& directory) {
     return directory;
 }
 
-std::string CurrentPath() {
-    char path[4096];
-    return QKMISCDOSGETCURPATH(path, sizeof path) ? std::string(path) : GetCurrentDirectory();
-}
-
-// The first name of a text of names, up to a ';'.
-std::string FirstToken(std::string_view text) {
-    const std::vector<std::string> names = SplitNames(text);
-    if (names.empty()) return {};
-    return names.front().substr(0, names.front().find(';'));
-}
-
-// --- Product strings ---------------------------------------------------------------------------
-
-void LoadProductStrings(int productId) {
-    const HINSTANCE library = LoadLibrary(kProductLibrary);
-    if (!library) {
-        state.caption.clear();
-        return;
-    }
-    const auto getString =
-        reinterpret_cast<decltype(&QVCGETSTRING)>(GetProcAddress(library, "qvcGetString"));
-    const auto getVersion =
-        reinterpret_cast<decltype(&QVCGETVERSION)>(GetProcAddress(library, "qvcGetVersion"));
-    state.caption.clear();
-    if (getString && getVersion) {
-        char caption[128] = {};
-        if (getString(productId, kFullTitle, caption, sizeof caption) > 0) state.caption = caption;
-        int16_t language = state.language;
-        getVersion(productId, nullptr, nullptr, nullptr, &language, nullptr);
-        if (language != kUnavailable) state.language = language;
-    }
-    FreeLibrary(library);
-}
-
 // --- The list and its details ------------------------------------------------------------------
 
 void FillFileList(HWND dialog) {
@@ -174,7 +133,7 @@ void FillFileList(HWND dialog) {
         SendMessage(list, LB_ADDSTRING, 0, ParamOf(ListLine(record).c_str()));
     }
     // Long names push the directories right instead of running into them.
-    const int tabStop = std::max(56, widest / (kDialogBaseUnits.cx / 4) + 6);
+    const int tabStop = std::max(kDirectoryTabStop, widest / (kDialogBaseUnits.cx / 4) + kTabGap);
     SendMessage(list, LB_SETTABSTOPS, 1, ParamOf(&tabStop));
     SetDlgItemText(dialog, kIdCountText,
                    Format(Text(kTextFilesFound).c_str(), static_cast<int>(state.table.Count())));
@@ -403,7 +362,7 @@ LRESULT OnInitDialog(HWND dialog, LPARAM lParam) {
     ShowWindow(GetDlgItem(dialog, state.multiple ? kIdSingleList : kIdMultipleList), false);
     SendDlgItemMessage(dialog, edt1, EM_LIMITTEXT, 0);
     const HWND list = FileList(dialog);
-    SendMessage(list, LB_SETHORIZONTALEXTENT, 480);
+    SendMessage(list, LB_SETHORIZONTALEXTENT, kListExtent);
     if (!BuildFileTable(dialog)) {
         EndWith(dialog, kBrowseFailed);
         return 0;
@@ -479,110 +438,33 @@ LRESULT OnHookCommand(HWND dialog, const Command& command) {
     }
 }
 
-// --- The call ----------------------------------------------------------------------------------
-
-struct Pattern {
-    std::string directory;
-    std::string filter;
-};
-
-// Nothing when the pattern cannot be searched for.
-std::optional<Pattern> ParsePattern(const char* text) {
-    std::string token = FirstToken(text ? std::string_view(text).substr(0, kLongestPattern) : "");
-    if (token.empty()) token = "*.*";
-    const std::string full = GetFullPathName(token);
-    if (IsDirectory(full)) return Pattern{full, "*.*"};
-    const std::string name = FileNameOf(full);
-    if (name.size() > kLongestName) {
-        RecordBrowseError(kInCall, 5, kMsgBadPattern);
-        return std::nullopt;
-    }
-    const std::string directory = IsDirectory(DirectoryOf(full)) ? DirectoryOf(full) : "";
-    const std::string extension = ExtensionOf(name);
-    return Pattern{directory, name.empty() ? "*" : extension.empty() ? "*.*" : "*" + extension};
-}
-
-// The chosen path, or for several files their full paths, as one text.
-HGLOBAL BuildResultBlock(const OPENFILENAME& request) {
-    std::string text = request.file;
-    if (state.multiple && request.fileTitle.empty()) {
-        std::vector<std::string> names = SplitNames(request.file);
-        std::vector<std::string> paths;
-        for (size_t i = 1; i < names.size(); ++i) paths.push_back(JoinPath(names[0], names[i]));
-        text = JoinNames(paths);
-    }
-    const HGLOBAL block = GlobalAlloc(text.size() + 1);
-    if (!block) {
-        RecordBrowseError(kInResult, state.multiple ? 2 : 1, kMsgNoMemory);
-        return nullptr;
-    }
-    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-    return block;
-}
-
-int RunBrowse(HINSTANCE caller, HWND owner, const char* pattern, int productId, HGLOBAL* result,
-              bool multiple, bool directoryMode) {
-    if (directoryMode) multiple = false;
-    if (state.caller) {
-        RecordBrowseError(kInCall, 0, kMsgBusy);
-        return kBrowseCancelled;
-    }
-    LoadProductStrings(productId);
-    const HWND ownerDrives = GetDlgItem(owner, cmb2);
-    const int ownerDrive =
-        ownerDrives ? static_cast<int>(SendMessage(ownerDrives, CB_GETCURSEL)) : LB_ERR;
-    const std::optional<Pattern> parsed = ParsePattern(pattern);
-    if (!parsed) return kBrowseCancelled;
-
-    state.caller = caller ? caller : instance;
-    state.multiple = multiple;
-    state.directoryMode = directoryMode;
-    state.productId = productId;
-    state.deleted = state.renamed = false;
-    state.rebuildAfterRefill = true;
-    const std::string saved = CurrentPath();
-
-    OPENFILENAME request;
-    request.hwndOwner = owner;
-    request.hInstance = instance;
-    request.filters = {{" ", parsed->filter}};
-    request.initialDir = parsed->directory;
-    request.Flags = OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_SHOWHELP | OFN_HIDEREADONLY;
-    if (multiple) request.Flags |= OFN_ALLOWMULTISELECT;
-    if (!directoryMode) request.Flags |= OFN_FILEMUSTEXIST;
-    request.lpfnHook = FINDFILEHOOKDLGPROC;
-    request.lpTemplate = &kBrowseTemplate;
-
-    int answer = kBrowseFailed;
-    try {
-        answer = GetOpenFileName(request);
-        if (answer == kBrowseChosen) {
-            *result = BuildResultBlock(request);
-            if (!*result) answer = kBrowseFailed;
-        }
-    } catch (const std::bad_alloc&) {
-        RecordBrowseError(kInHook, 0, kMsgNoMemory);
-        answer = kBrowseFailed;
-    }
-    state.table = {};
-    state.request = nullptr;
-    state.fileListProcedure = nullptr;
-    QKMISCDOSCHANGEDRVDIR(0, saved.c_str());
-    state.caller = nullptr;
-    state.directoryMode = false;
-    if (ownerDrives) {
-        SendMessage(ownerDrives, CB_SETCURSEL, ownerDrive);
-        if (state.deleted || state.renamed) {
-            SendCommand(owner, {cmb2, ownerDrives, CBN_SELCHANGE});
-        }
-    }
-    return answer;
-}
-
 }  // namespace
 
 BrowseState& Browse() {
     return state;
+}
+
+HINSTANCE BrowseInstance() {
+    return instance;
+}
+
+DialogTemplate BrowseTemplate() {
+    return kBrowseTemplate;
+}
+
+void RecordBrowseError(uint16_t function, uint16_t step, int id) {
+    QKERRSETERRSTRING(kBrowseCategory, function, step, static_cast<uint16_t>(id), Text(id).c_str());
+}
+
+std::string CurrentPath() {
+    char path[4096];
+    return QKMISCDOSGETCURPATH(path, sizeof path) ? std::string(path) : GetCurrentDirectory();
+}
+
+std::string FirstToken(std::string_view text) {
+    const std::vector<std::string> names = SplitNames(text);
+    if (names.empty()) return {};
+    return names.front().substr(0, names.front().find(';'));
 }
 
 std::string Text(int id) {
@@ -608,34 +490,6 @@ void SetFittedPathText(HWND label, const std::string& path) {
     SetWindowText(label, text);
 }
 
-int QBFINDFILE(HINSTANCE caller, HWND owner, const char* pattern, int productId, HGLOBAL* result,
-               bool multipleSelection, bool directoryMode) {
-    if (!result) return kBrowseFailed;
-    *result = nullptr;
-    try {
-        return RunBrowse(caller, owner, pattern, productId, result, multipleSelection,
-                         directoryMode);
-    } catch (const std::bad_alloc&) {
-        RecordBrowseError(kInCall, 3, kMsgNoMemory);
-        return kBrowseFailed;
-    }
-}
-
-// The buffer holds a path of up to 127 bytes; a longer choice is an error, never cut.
-MOXAN_EXPORT int QFDFINDFILE(HINSTANCE caller, HWND owner, char* buffer, int productId) {
-    HGLOBAL block = nullptr;
-    int answer = QBFINDFILE(caller, owner, buffer, productId, &block, false, false);
-    if (answer != kBrowseChosen) return answer;
-    const char* path = static_cast<const char*>(GlobalLock(block));
-    if (std::strlen(path) < kShortPathSize) {
-        std::strcpy(buffer, path);
-    } else {
-        answer = kBrowseFailed;
-    }
-    GlobalFree(block);
-    return answer;
-}
-
 LRESULT FINDFILEHOOKDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: return OnInitDialog(dialog, lParam);
@@ -656,8 +510,4 @@ LRESULT HOOK_LST1_PROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return state.fileListProcedure ? state.fileListProcedure(list, message, wParam, lParam)
                                    : DefWindowProc(list, message, wParam, lParam);
-}
-
-MOXAN_EXPORT int WEP(int /*exitCode*/) {
-    return 1;
 }

@@ -6,6 +6,7 @@
 #include "filepick/file_table.h"
 #include "filepick/text_formats.h"
 #include "platform/window/file_dialog.h"
+#include "prodcfg/prodcfg.h"
 
 enum BrowseText : int {
     kMsgNoMemory = 1000,
@@ -31,7 +32,7 @@ struct BrowseState {
     bool directoryMode = false;
     int productId = 0;
     std::string caption;
-    int16_t language = 1200;
+    LanguageCode language = kReleaseLanguage;
     IntlSettings intl;
     SortKey sortKey = kSortByName;  // the key and order last chosen stay for the next browse
     SortOrder sortOrder = kAscending;
@@ -46,6 +47,16 @@ struct BrowseState {
 };
 
 BrowseState& Browse();
+// The library's own instance, which holds its texts and dialogs.
+HINSTANCE BrowseInstance();
+DialogTemplate BrowseTemplate();
+MOXAN_EXPORT LRESULT FINDFILEHOOKDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Enters the failure into the last-error record, with the message as its code and text.
+void RecordBrowseError(uint16_t function, uint16_t step, int id);
+// The current directory as the disk helpers give it.
+std::string CurrentPath();
+// The first name of a text of names, up to a ';'.
+std::string FirstToken(std::string_view text);
 std::string Text(int id);
 // A message box of the dialog, with the product's caption.
 int Message(HWND owner, const std::string& text, uint32_t type);

@@ -24,6 +24,8 @@ struct AudioDecodeFormat {
     int32_t rate_divisor;  // 1, 2 or 4
     int32_t bits;
 };
+// Every sample of the stream, in 16 bits.
+constexpr AudioDecodeFormat kFullRatePcm16{1, 16};
 
 struct DecodeOutputOptions {
     int32_t saveWord1;
@@ -31,6 +33,11 @@ struct DecodeOutputOptions {
     int32_t reserved;
     int32_t frameStep;  // 2 delivers every second frame
 };
+// What a conversion, a probe and a first frame pass; every frame is delivered.
+constexpr DecodeOutputOptions kJobDecodeOptions{1, 6500, 1, 1};
+
+// The last frame of a range that runs to the end.
+constexpr int32_t kToLastFrame = -1;
 
 // Set before a converter is called; converters also describe their source here.
 struct JobInputs {

@@ -16,7 +16,10 @@ namespace {
 constexpr char kLogoClass[] = "QVLogo";
 constexpr int kWidth = 520;
 constexpr int kHeight = 315;
+// A BMP file begins with "BM", its size at byte 2 and the offset of its pixels at byte 10.
 constexpr size_t kFileHeader = 14;
+constexpr size_t kFileSizeAt = 2;
+constexpr size_t kPixelOffsetAt = 10;
 constexpr UINT kPaletteChanged = 0x311;
 constexpr WPARAM kScreenSave = 0xF140;
 
@@ -57,31 +60,22 @@ RGBQUAD ColourOf(Shade shade) {
 }
 
 void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    std::memcpy(bytes.data() + at, &value, 4);
+    std::memcpy(bytes.data() + at, &value, sizeof value);
 }
 
 // A BMP file image of the artwork: 4 bits a pixel with the 16 standard colours, or 8 bits with
 // a palette of its own.
 std::vector<uint8_t> BuildImage(int bits) {
     const int colours = 1 << bits;
-    const size_t stride = ((static_cast<size_t>(kWidth) * bits + 31) / 32) * 4;
-    const size_t offset = kFileHeader + sizeof(BITMAPINFOHEADER) + static_cast<size_t>(colours) * 4;
+    const auto stride = static_cast<size_t>(DibStride(kWidth, bits));
+    const size_t offset =
+        kFileHeader + sizeof(BITMAPINFOHEADER) + static_cast<size_t>(colours) * sizeof(RGBQUAD);
     std::vector<uint8_t> bytes(offset + stride * kHeight, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
-    Put32(bytes, 2, static_cast<uint32_t>(bytes.size()));
-    Put32(bytes, 10, static_cast<uint32_t>(offset));
-    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER),
-                            kWidth,
-                            kHeight,
-                            1,
-                            static_cast<uint16_t>(bits),
-                            0,
-                            static_cast<uint32_t>(stride * kHeight),
-                            0,
-                            0,
-                            static_cast<uint32_t>(colours),
-                            0};
+    Put32(bytes, kFileSizeAt, static_cast<uint32_t>(bytes.size()));
+    Put32(bytes, kPixelOffsetAt, static_cast<uint32_t>(offset));
+    const BITMAPINFOHEADER header = MakeDibHeader(kWidth, kHeight, bits);
     std::memcpy(bytes.data() + kFileHeader, &header, sizeof header);
     auto* table = reinterpret_cast<RGBQUAD*>(bytes.data() + kFileHeader + sizeof header);
     if (bits == 8) {
@@ -144,7 +138,7 @@ void PaintLogo(HWND window, const Logo& logo) {
     if (logo.image) {
         const size_t table = kFileHeader + sizeof(BITMAPINFOHEADER);
         uint32_t offset = 0;
-        std::memcpy(&offset, logo.image->data() + 10, 4);
+        std::memcpy(&offset, logo.image->data() + kPixelOffsetAt, sizeof offset);
         const std::span<const RGBQUAD> colours(
             reinterpret_cast<const RGBQUAD*>(logo.image->data() + table), logo.header.biClrUsed);
         const std::span<const uint8_t> pixels(logo.image->data() + offset,

@@ -8,7 +8,7 @@
 
 std::string ConfigText(int id) {
     std::string text = LoadString(ProductLibrary(), id);
-    if (text.size() > 127) text.resize(127);
+    if (text.size() > kMaxTextLength) text.resize(kMaxTextLength);
     return text;
 }
 
@@ -16,7 +16,7 @@ int ShowConfigMessage(int id, bool fatal) {
     std::string text = ConfigText(id);
     if (fatal) {
         const std::string tail = ConfigText(kMsgFatalTail);
-        text += tail.substr(0, 127 - std::min<size_t>(127, text.size()));
+        text += tail.substr(0, kMaxTextLength - std::min(kMaxTextLength, text.size()));
     }
     MessageBox(GetActiveWindow(), text, ConfigText(kMsgCaption),
                MB_OK | (fatal ? MB_ICONSTOP : MB_ICONEXCLAMATION));
@@ -33,20 +33,20 @@ Font CreateConfigFont(HDC /*dc*/, int pointSize, bool bold, const char* face) {
 
 int ExecErrorToMessage(int code) {
     switch (code) {
-        case 0:
-        case 8: return kMsgStartErrors;
-        case 2:
-        case 3: return kMsgStartErrors + 1;
-        case 11:
-        case 14: return kMsgStartErrors + 2;
-        case 10:
-        case 12:
-        case 13: return kMsgStartErrors + 3;
-        case 19: return kMsgStartErrors + 4;
-        case 15: return kMsgStartErrors + 5;
-        case 21: return kMsgStartErrors + 6;
-        case 20: return kMsgStartErrors + 7;
-        case 16: return kMsgStartErrors + 12;
+        case kExecOutOfMemory:
+        case kExecNoMemory: return kMsgStartErrors;
+        case kExecFileNotFound:
+        case kExecPathNotFound: return kMsgStartErrors + 1;
+        case kExecInvalidExe:
+        case kExecUnknownType: return kMsgStartErrors + 2;
+        case kExecWrongWindows:
+        case kExecOs2Program:
+        case kExecDos4Program: return kMsgStartErrors + 3;
+        case kExecCompressed: return kMsgStartErrors + 4;
+        case kExecRealMode: return kMsgStartErrors + 5;
+        case kExecNeeds32Bit: return kMsgStartErrors + 6;
+        case kExecInvalidDll: return kMsgStartErrors + 7;
+        case kExecSecondInstance: return kMsgStartErrors + 12;
         default: return kMsgStartErrors + 8;
     }
 }

@@ -24,6 +24,7 @@ enum ProductStringKind : int {
 // The second release value.
 using LanguageCode = int16_t;
 constexpr LanguageCode kUnavailable = -1;
+constexpr LanguageCode kReleaseLanguage = 1200;
 
 // Miscellaneous texts that hold a flag in their first character.
 constexpr int kMiscFlagFirst = 1512;

@@ -21,7 +21,7 @@ struct ProductRow {
 std::optional<ProductRow> FindProduct(ProductId id);
 
 // The values that this release is configured with: the language code is the second.
-constexpr int16_t kReleaseValues[] = {1, 1200, 0};
+constexpr int16_t kReleaseValues[] = {1, kReleaseLanguage, 0};
 
 // String ids.
 constexpr int kTitleFormatBase = 9000;
@@ -53,7 +53,9 @@ constexpr char kIniFile[] = "moxan.ini";
 
 // The library's own instance, which holds its string table.
 HINSTANCE ProductLibrary();
-// The text of that id, cut to the 127 characters that the library handles at once.
+// The most characters that the library handles in one text.
+constexpr size_t kMaxTextLength = 127;
+// The text of that id, cut to kMaxTextLength.
 std::string ConfigText(int id);
 
 struct Font;
@@ -63,5 +65,22 @@ using HDC = struct DeviceContextHandle*;
 int ShowConfigMessage(int id, bool fatal);
 // A font in the library's dialog font; the face of the settings unless one is given.
 Font CreateConfigFont(HDC dc, int pointSize, bool bold, const char* face);
+// The system's error codes for a program start that failed.
+enum ExecError : int {
+    kExecOutOfMemory = 0,
+    kExecFileNotFound = 2,
+    kExecPathNotFound = 3,
+    kExecNoMemory = 8,
+    kExecWrongWindows = 10,
+    kExecInvalidExe = 11,
+    kExecOs2Program = 12,
+    kExecDos4Program = 13,
+    kExecUnknownType = 14,
+    kExecRealMode = 15,
+    kExecSecondInstance = 16,
+    kExecCompressed = 19,
+    kExecInvalidDll = 20,
+    kExecNeeds32Bit = 21,
+};
 // The message of a program start's error code.
 int ExecErrorToMessage(int code);

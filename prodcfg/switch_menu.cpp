@@ -33,12 +33,6 @@ bool FileExists(const std::string& path) {
     return file.good();
 }
 
-std::string Lower(std::string text) {
-    std::ranges::transform(text, text.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string NameOfKey(std::string_view key) {
     return std::string(key.starts_with('#') ? key.substr(1) : key);
 }
@@ -60,16 +54,16 @@ std::string UtilityPath(int index) {
 
 // Makes the program's directory current; false when it cannot.
 bool ChangeToProgramDir(std::string directory) {
-    if (directory.size() > 127) directory.resize(127);
+    if (directory.size() > kMaxTextLength) directory.resize(kMaxTextLength);
     if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
     return !directory.empty() && SetCurrentDirectory(directory);
 }
 
 // The system's error code for a start that failed.
 int StartErrorOf(const std::string& path) {
-    if (!FileExists(path)) return 2;
-    if (access(path.c_str(), X_OK) != 0) return 11;
-    return 0;
+    if (!FileExists(path)) return kExecFileNotFound;
+    if (access(path.c_str(), X_OK) != 0) return kExecInvalidExe;
+    return kExecOutOfMemory;
 }
 
 // Starts the program, shown normally, without a shell; a failure is told as a warning.
@@ -106,7 +100,7 @@ MOXAN_EXPORT HMENU QVCAPPENDMATESMENU(ProductId caller, uint16_t /*unused*/, HME
         if (value.empty() || !FileExists(ProgramPathOf(value))) continue;
         // Before the first name that is equal or greater, without regard to case.
         const auto place = std::ranges::find_if(
-            names, [&](const std::string& other) { return Lower(other) >= Lower(name); });
+            names, [&](const std::string& other) { return ToLower(other) >= ToLower(name); });
         names.insert(place, name);
     }
     int position = 0;

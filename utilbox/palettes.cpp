@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int kMostEntries = 256;
 constexpr int kChannelRed = 1;
 constexpr int kChannelGreen = 2;
 constexpr int kChannelBlue = 4;
@@ -32,8 +31,8 @@ constexpr std::array<PALETTEENTRY, 16> kVgaColors = {{
 
 PALETTEENTRY Remapped(PALETTEENTRY entry, RemapTables remap) {
     if (!remap) return entry;
-    return {remap[entry.peRed], remap[kMostEntries + entry.peGreen],
-            remap[2 * kMostEntries + entry.peBlue], 0};
+    return {remap[entry.peRed], remap[kMostPaletteEntries + entry.peGreen],
+            remap[2 * kMostPaletteEntries + entry.peBlue], 0};
 }
 
 // n levels from 0 to 255, the step's remainder spread over them.
@@ -60,7 +59,8 @@ std::vector<uint8_t> SpreadLevels(int levels) {
 
 std::optional<std::vector<PALETTEENTRY>> CubeEntries(int red, int green, int blue,
                                                      RemapTables remap) {
-    if (red < 1 || green < 1 || blue < 1 || red * green * blue > kMostEntries) return std::nullopt;
+    if (red < 1 || green < 1 || blue < 1 || red * green * blue > kMostPaletteEntries)
+        return std::nullopt;
     const std::vector<uint8_t> reds = SpreadLevels(red);
     const std::vector<uint8_t> greens = SpreadLevels(green);
     const std::vector<uint8_t> blues = SpreadLevels(blue);
@@ -94,15 +94,13 @@ std::vector<PALETTEENTRY> VgaEntries(RemapTables remap) {
 std::optional<std::vector<PALETTEENTRY>> TypeEntries(int type, RemapTables remap) {
     constexpr int kCubeLevels = 6;
     switch (type) {
-        case 1: return CubeEntries(kCubeLevels, kCubeLevels, kCubeLevels, remap);
-        case 2: return GrayEntries(2, remap, kAllChannels);
-        case 3: return VgaEntries(remap);
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8: return GrayEntries(kMostEntries >> (type - 4), remap, kAllChannels);
-        default: return std::nullopt;
+        case kPaletteCube: return CubeEntries(kCubeLevels, kCubeLevels, kCubeLevels, remap);
+        case kPaletteBlackAndWhite: return GrayEntries(2, remap, kAllChannels);
+        case kPaletteVga: return VgaEntries(remap);
+        default:
+            if (type < kPaletteGray256 || type > kPaletteGray16) return std::nullopt;
+            return GrayEntries(kMostPaletteEntries >> (type - kPaletteGray256), remap,
+                               kAllChannels);
     }
 }
 

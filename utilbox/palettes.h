@@ -18,7 +18,17 @@ std::optional<std::vector<PALETTEENTRY>> CubeEntries(int red, int green, int blu
 // Channels: 1 red, 2 green, 4 blue.
 std::vector<PALETTEENTRY> GrayEntries(int count, RemapTables remap, int channels);
 std::vector<PALETTEENTRY> VgaEntries(RemapTables remap);
-// The standard palettes 1 to 8; nothing for another type.
+constexpr int kMostPaletteEntries = 256;
+
+// The standard palettes; types 4 to 8 are gray ramps of 256 down to 16 entries.
+enum PaletteType : int {
+    kPaletteCube = 1,
+    kPaletteBlackAndWhite = 2,
+    kPaletteVga = 3,
+    kPaletteGray256 = 4,
+    kPaletteGray16 = 8,
+};
+// Nothing for a type that is not one of them.
 std::optional<std::vector<PALETTEENTRY>> TypeEntries(int type, RemapTables remap);
 
 enum class Placement { kCentred = 1, kTopLeft, kBottomLeft, kTopRight, kBottomRight };

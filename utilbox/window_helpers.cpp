@@ -40,8 +40,8 @@ HPALETTE QKMISCPALCREATE(int type, const uint8_t* remap) {
         RecordFailure(kCreate, 1, ErrorCode::kBadArgument);
         return nullptr;
     }
-    const bool isVga = type == 3;
-    const bool isCube = type == 1;
+    const bool isVga = type == kPaletteVga;
+    const bool isCube = type == kPaletteCube;
     return Create(*entries, isVga ? kVgaPalette : isCube ? kCubePalette : kGrayRamp, kStepCreate);
 }
 
@@ -55,7 +55,7 @@ HPALETTE QKMISCPALRGBCREATE(int red, int green, int blue, const uint8_t* remap) 
 }
 
 HPALETTE CREATEGRAYPALETTE(int count, const uint8_t* remap, int channels) {
-    if (count < 1 || count > 256) {
+    if (count < 1 || count > kMostPaletteEntries) {
         RecordFailure(kGrayRamp, kStepMemory, ErrorCode::kBadArgument);
         return nullptr;
     }

@@ -35,10 +35,10 @@ enum class AudioSourceKind {
 // What the MPEG-to-AVI job wants of a system stream's audio.
 struct AudioPass {
     bool describeOnly = false;
-    AudioDecodeFormat format{1, 16};
+    AudioDecodeFormat format = kFullRatePcm16;
     // Video frames, at the rate and scale in job.progress. A negative last frame: to the end.
     int32_t firstFrame = 0;
-    int32_t lastFrame = -1;
+    int32_t lastFrame = kToLastFrame;
 };
 
 struct AudioPassResult {

@@ -11,9 +11,11 @@
 
 namespace {
 
-constexpr Section kWholeStream{0, -1};
+constexpr Section kWholeStream{0, kToLastFrame};
+// The most samples that the WAV writer takes in one call.
+constexpr size_t kWriterSamples = 1600;
 
-// Hands samples to the WAV writer in pieces of the most that it takes at once.
+// Hands samples to the WAV writer in pieces of kWriterSamples.
 class PcmFifo {
   public:
     ResultCode pcm_fifo_put(std::span<const int16_t> samples) {
@@ -34,7 +36,7 @@ class PcmFifo {
     }
 
   private:
-    std::array<int16_t, 1600> samples_;
+    std::array<int16_t, kWriterSamples> samples_;
     size_t fill_ = 0;
 };
 

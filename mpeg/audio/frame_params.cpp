@@ -57,9 +57,21 @@ struct TableChoice {
     int sblimit;
 };
 
+// Where tables 3-B.2a to d end, and the per-channel bit rates in kbit/s below which the shorter
+// ones serve.
+constexpr int kTableALimit = 27;
+constexpr int kTableBLimit = 30;
+constexpr int kTableCLimit = 8;
+constexpr int kTableDLimit = 12;
+constexpr int kLowRateCeiling = 48;
+constexpr int kShortHighRateCeiling = 80;
+
 TableChoice l2_alloc_table_choose(int sampleRate, int bitRatePerChannel) {
-    if (bitRatePerChannel <= 48) return {&kLowRateTable, sampleRate == 32000 ? 12 : 8};
-    return {&kHighRateTable, sampleRate == 48000 || bitRatePerChannel <= 80 ? 27 : 30};
+    if (bitRatePerChannel <= kLowRateCeiling) {
+        return {&kLowRateTable, sampleRate == 32000 ? kTableDLimit : kTableCLimit};
+    }
+    const bool shorter = sampleRate == 48000 || bitRatePerChannel <= kShortHighRateCeiling;
+    return {&kHighRateTable, shorter ? kTableALimit : kTableBLimit};
 }
 
 int js_bound_get(int modeExtension) {

@@ -9,13 +9,11 @@
 #include "include/result_code.h"
 #include "mpeg/videodec/gop_index.h"
 
-constexpr int32_t kToLastFrame = -1;
-
 struct DecodeRequest {
     std::string source;
     std::string destination;  // empty: the frames are only shown
-    DecodeOutputOptions output{1, 6500, 1, 1};
-    AudioDecodeFormat audio{1, 16};
+    DecodeOutputOptions output = kJobDecodeOptions;
+    AudioDecodeFormat audio = kFullRatePcm16;
     int32_t first = 0;
     int32_t last = kToLastFrame;
 

@@ -130,6 +130,8 @@ enum : uint32_t {
     MB_ICONQUESTION = 0x20,
     MB_ICONEXCLAMATION = 0x30,
     MB_ICONINFORMATION = 0x40,
+    MB_TYPEMASK = 0x0F,
+    MB_ICONMASK = 0xF0,
 };
 
 // The id of the label that holds a message box's text.

@@ -245,12 +245,6 @@ void DrawBevel(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight)
     FillRect(dc, {rect.right - 1, rect.top, rect.right, rect.bottom}, bottomRight);
 }
 
-void InvertRect(HDC dc, const RECT& rect) {
-    const auto record = Drawable(dc);
-    if (!record) return;
-    ForEachDevicePixel(*record, rect, [](uint32_t& pixel, int, int) { pixel ^= 0x00FF'FFFF; });
-}
-
 void DrawFocusRect(HDC dc, const RECT& rect) {
     const auto record = Drawable(dc);
     if (!record || rect.Width() <= 0 || rect.Height() <= 0) return;

@@ -84,7 +84,6 @@ void FillRect(HDC dc, const RECT& rect, const Brush& brush);
 void FrameRect(HDC dc, const RECT& rect, const Brush& brush);
 // The outermost pixels of the rectangle: raised with light before dark, sunken the other way round.
 void DrawBevel(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
-void InvertRect(HDC dc, const RECT& rect);
 void DrawFocusRect(HDC dc, const RECT& rect);
 void Polygon(HDC dc, std::span<const POINT> points, Pen outline, std::optional<COLORREF> fill);
 void Ellipse(HDC dc, const RECT& bounds, Pen outline, std::optional<COLORREF> fill);

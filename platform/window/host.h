@@ -2,6 +2,7 @@
 // Only the layer's own sources include this header.
 #pragma once
 
+#include <QEvent>
 #include <QFont>
 #include <QImage>
 #include <QMenuBar>
@@ -42,7 +43,6 @@ struct WindowRecord {
     QPointer<QWidget> widget;  // the client area
     QPointer<QWidget> frame;   // of a top-level window: the Qt window around menu bar and client
     QPointer<QMenuBar> menuBar;
-    HMENU menu = nullptr;
     HMENU systemMenu = nullptr;
     HWND lastFocus = nullptr;  // of a top-level window, for its next activation
 
@@ -102,12 +102,22 @@ struct NativeInput {
 // Hands the control's widget the input that the message stands for, or an event built from it.
 void DeliverInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Builds or drops the slim menu bar of a top-level window, from its menu and system menu.
+// Our messages for Qt's input. 0 for a key that has no virtual key.
+WPARAM VirtualKeyOf(int key);
+WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+UINT MouseMessage(QEvent::Type type, Qt::MouseButton button, bool doubleClicks);
+// The Qt event for a message that a program made, and the widget (`to`) that takes it: the
+// viewport of a scrolled widget. Null for a message that stands for no input.
+QEvent* BuildInput(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, QWidget*& to);
+
+// Builds or drops the slim menu bar of a top-level window, from its system menu.
 void RebuildMenuBar(HWND window);
-// Fills a new menu bar with the window's menu and, behind a menu button, its system menu items.
-void FillMenuBar(QMenuBar* bar, HWND window, HMENU menu, HMENU systemMenu);
+// Fills a new menu bar with the system menu's items, behind a menu button.
+void FillMenuBar(QMenuBar* bar, HWND window, HMENU systemMenu);
 // For the menu module: the window that shows a menu, if any.
 HWND MenuOwner(HMENU menu);
+// The character after the first single "&", in capitals; 0 without one.
+char32_t MnemonicOf(std::string_view text);
 // Opens the window's menu bar at the item with that mnemonic (0: the first). False without one.
 bool OpenMenuBar(HWND window, char32_t mnemonic);
 

@@ -1,4 +1,4 @@
-// Menus, and the slim menu bar that shows a window's menu and its system menu's items.
+// Menus, and the slim menu bar that shows a window's system menu items.
 #include "platform/window/menu.h"
 
 #include <QMenu>
@@ -40,29 +40,6 @@ void FillMenu(QMenu* menu, HWND window, HMENU source, UINT message) {
                              [window, message, id] { PostMessage(window, message, id); });
         }
     }
-}
-
-void AddToBar(QMenuBar* bar, HWND window, const MenuItem& item, std::string_view text) {
-    if (item.popup) {
-        FillMenu(bar->addMenu(ToQString(text)), window, item.popup, WM_COMMAND);
-    } else if (!text.empty()) {
-        const int id = item.id;
-        QObject::connect(bar->addAction(ToQString(text)), &QAction::triggered,
-                         [window, id] { PostMessage(window, WM_COMMAND, id); });
-    }
-}
-
-// The character after the first single "&", in capitals.
-char32_t MnemonicOf(const QString& text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return text[i + 1].toUpper().unicode();
-    }
-    return 0;
 }
 
 }  // namespace
@@ -114,41 +91,17 @@ HMENU GetSystemMenu(HWND window) {
     return record->systemMenu;
 }
 
-bool SetMenu(HWND window, HMENU menu) {
-    const auto record = FindWindowRecord(window);
-    if (!record || !record->IsTopLevel() || (menu && !Menus().Find(menu))) return false;
-    if (record->menu && record->menu != menu) DestroyMenu(record->menu);
-    record->menu = menu;
-    SetOwner(menu, window);
-    RebuildMenuBar(window);
-    return true;
-}
-
 HWND MenuOwner(HMENU menu) {
     const auto record = Menus().Find(menu);
     return record ? record->owner : nullptr;
 }
 
-void FillMenuBar(QMenuBar* bar, HWND window, HMENU menu, HMENU systemMenu) {
-    if (!GetMenuItems(systemMenu).empty()) {
-        QMenu* system = bar->addMenu(kSystemMenuTitle);
-        FillMenu(system, window, systemMenu, WM_SYSCOMMAND);
-        system->addSeparator();
-        QObject::connect(system->addAction(kCloseText), &QAction::triggered,
-                         [window] { PostMessage(window, WM_SYSCOMMAND, SC_CLOSE); });
-    }
-    QMenuBar* corner = nullptr;
-    for (const MenuItem& item : GetMenuItems(menu)) {
-        if (!item.text.empty() && item.text[0] == '\b') {
-            if (!corner) {
-                corner = new QMenuBar(bar);
-                bar->setCornerWidget(corner);
-            }
-            AddToBar(corner, window, item, std::string_view(item.text).substr(1));
-        } else {
-            AddToBar(bar, window, item, item.text);
-        }
-    }
+void FillMenuBar(QMenuBar* bar, HWND window, HMENU systemMenu) {
+    QMenu* system = bar->addMenu(kSystemMenuTitle);
+    FillMenu(system, window, systemMenu, WM_SYSCOMMAND);
+    system->addSeparator();
+    QObject::connect(system->addAction(kCloseText), &QAction::triggered,
+                     [window] { PostMessage(window, WM_SYSCOMMAND, SC_CLOSE); });
 }
 
 bool OpenMenuBar(HWND window, char32_t mnemonic) {
@@ -157,7 +110,7 @@ bool OpenMenuBar(HWND window, char32_t mnemonic) {
     QMenuBar* bar = record->menuBar;
     const QList<QAction*> actions = bar->actions();
     for (QAction* action : actions) {
-        if (mnemonic == 0 || MnemonicOf(action->text()) == mnemonic) {
+        if (mnemonic == 0 || MnemonicOf(FromQString(action->text())) == mnemonic) {
             bar->setActiveAction(action);
             return true;
         }

@@ -13,7 +13,7 @@ using HMENU = struct MenuHandle*;
 // Without a text it is a separator.
 struct MenuItem {
     int id = 0;
-    std::string text;  // a leading backspace moves a menu bar's item to the right
+    std::string text;
     HMENU popup = nullptr;
 };
 
@@ -28,5 +28,3 @@ std::string GetMenuString(HMENU menu, int id);
 
 // Its items send WM_SYSCOMMAND.
 HMENU GetSystemMenu(HWND window);
-// Its items send WM_COMMAND. The window now owns the menu.
-bool SetMenu(HWND window, HMENU menu);

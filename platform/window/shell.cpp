@@ -95,6 +95,9 @@ namespace {
 
 constexpr char kHelpCaption[] = "Help";
 constexpr char kSecondarySuffix[] = ">d";
+// The secondary window is the smaller one, for a topic beside the dialog that asked for it.
+constexpr QSize kViewerSize(520, 420);
+constexpr QSize kSecondaryViewerSize(380, 320);
 
 struct Topic {
     int context = -1;
@@ -161,7 +164,7 @@ HelpViewer* ViewerFor(const std::string& key, std::vector<Topic> topics, bool se
     if (!viewer) {
         viewer = new HelpViewer(std::move(topics));
         viewer->setAttribute(Qt::WA_DeleteOnClose);
-        viewer->resize(secondary ? QSize(380, 320) : QSize(520, 420));
+        viewer->resize(secondary ? kSecondaryViewerSize : kViewerSize);
     } else {
         viewer->SetTopics(std::move(topics));
     }
