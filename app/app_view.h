@@ -2,6 +2,7 @@
 // questions, the caption and the message queue. The window layer implements it; tests record it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "include/progress.h"
@@ -41,4 +42,6 @@ class AppView {
     // The main dialog refuses input during a batch.
     virtual void EnableMainDialog(bool enable) = 0;
     virtual void FocusDestination() = 0;
+    // The desktop's text viewer shows the file, or our own viewer where the desktop has none.
+    virtual void ShowTextFile(const std::string& path) = 0;
 };

@@ -7,14 +7,11 @@
 #include "app/progress_callback.h"
 #include "app/string_table.h"
 #include "platform/system/path.h"
-#include "platform/system/process.h"
 #include "platform/system/text.h"
 
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
-// The desktop's viewer for the log.
-constexpr char kTextViewer[] = "xdg-open";
 constexpr char kProbeName[] = ".~~--";
 constexpr int kProbeTries = 10;
 
@@ -221,8 +218,7 @@ void EndConversion(AppState& app) {
                 CloseLog(app);
                 if (flags.bWriteFailed)
                     ShowEndMessage(app, kMsgDiskFull, MessageIcon::kExclamation);
-                const std::array<std::string, 2> viewer{kTextViewer, app.preferences.logFileName};
-                StartProgram(viewer);
+                app.view->ShowTextFile(app.preferences.logFileName);
             } else {
                 if (flags.bWriteFailed)
                     ShowEndMessage(app, kMsgDiskFull, MessageIcon::kExclamation);

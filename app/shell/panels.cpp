@@ -176,6 +176,7 @@ class ShellView : public AppView {
         for (int id = kToolConvert; id <= kToolExit; ++id) RedrawWindow(GetDlgItem(dialog, id));
     }
     void FocusDestination() override { GotoDlgCtrl(GetDlgItem(TheShell().dialog, kIdDirectory)); }
+    void ShowTextFile(const std::string& path) override { OpenTextFile(path); }
 
   private:
     static std::string_view Title() { return "Moxan Streamwright"; }

@@ -7,7 +7,6 @@
 #include "app/source_probe.h"
 #include "mpeg/audio/audio_jobs.h"
 #include "platform/system/file.h"
-#include "platform/system/process.h"
 #include "platform/system/text.h"
 #include "tests/app/recording_view.h"
 #include "tests/support/command.h"
@@ -31,12 +30,7 @@ class Batch : public testing::Test {
         app_.view = &view_;
         app_.converters = AudioConverters();
         app_.preferences.logFileName = logDir_ / "clipconv.log";
-        RedirectProgramStarts([this](std::span<const std::string> arguments) {
-            started_.assign(arguments.begin(), arguments.end());
-            return true;
-        });
     }
-    ~Batch() override { RedirectProgramStarts(nullptr); }
 
     std::string MakeWav(const std::string& name, double seconds = 0.5) {
         Ffmpeg(Format("-f lavfi -i sine=frequency=440:duration=%g -ar 44100 -ac 2 ", seconds) +
@@ -84,7 +78,6 @@ class Batch : public testing::Test {
     const TempDir logDir_;
     RecordingView view_;
     AppState app_;
-    std::vector<std::string> started_;
 };
 
 TEST_F(Batch, ConvertsWavToMp2AndMp2ToWav) {
@@ -142,7 +135,7 @@ TEST_F(Batch, AFailingFileStopsTheBatchOnlyWhenAskedTo) {
     EXPECT_EQ(log[3], "Error occurred:");
     EXPECT_EQ(log[4], "Unable to open file. " + names[1]);
     EXPECT_EQ(log[5], "Read " + names[2] + " (3 of 3)");
-    EXPECT_EQ(started_, (Lines{"xdg-open", app_.preferences.logFileName}));
+    EXPECT_EQ(view_.textFilesShown, (Lines{app_.preferences.logFileName}));
     EXPECT_TRUE(view_.boxes.empty());
 
     app_.preferences.abortWhenErr = true;

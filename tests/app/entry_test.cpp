@@ -5,7 +5,6 @@
 #include "app/batch.h"
 #include "app/convert_entry.h"
 #include "platform/system/file.h"
-#include "platform/system/process.h"
 #include "platform/system/text.h"
 #include "tests/app/recording_view.h"
 #include "tests/support/temp_dir.h"
@@ -22,12 +21,7 @@ class Entry : public testing::Test {
         app_.destination = {DestinationKind::kAnotherDirectory, out_.Path()};
         app_.converters.closeSource = [this] { ++closed_; };
         app_.converters.countMpegFrames = [](const std::string&) { return 250; };
-        RedirectProgramStarts([this](std::span<const std::string> arguments) {
-            started_.assign(arguments.begin(), arguments.end());
-            return true;
-        });
     }
-    ~Entry() override { RedirectProgramStarts(nullptr); }
 
     SourceEntry& AddAvi(const std::string& name, int sections) {
         WriteText(dir_ / name, "avi");
@@ -87,7 +81,6 @@ class Entry : public testing::Test {
     Lines outputs_;
     std::vector<uint32_t> bitRates_;
     std::vector<std::optional<Section>> sections_;
-    Lines started_;
 };
 
 TEST_F(Entry, EachSectionOfAnAviIsAnOutputSharingOneTemporaryFile) {
@@ -193,7 +186,7 @@ TEST_F(Entry, AnMpegThatExceedsItsDataRateIsWrittenWithAWarning) {
     EXPECT_NE(log.find("Warning: exceed the data transfer rate.\r\nWrite " + out_ / "m001.avi"),
               std::string::npos);
     EXPECT_EQ(log.find("Conversion finished."), std::string::npos);
-    EXPECT_EQ(started_, (Lines{"xdg-open", out_ / "log.txt"}));
+    EXPECT_EQ(view_.textFilesShown, (Lines{out_ / "log.txt"}));
     EXPECT_TRUE(view_.boxes.empty());
 }
 

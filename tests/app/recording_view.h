@@ -34,11 +34,13 @@ class RecordingView : public AppView {
     void ShowConvertingItem(int) override {}
     void EnableMainDialog(bool) override {}
     void FocusDestination() override { ++destinationFocused; }
+    void ShowTextFile(const std::string& path) override { textFilesShown.push_back(path); }
 
     std::vector<std::string> status;
     std::vector<std::string> boxes;
     std::vector<std::string> questions;
     std::vector<std::string> captions;
+    std::vector<std::string> textFilesShown;
     std::deque<bool> answers;
     std::string lastTime;
     int lastPermille = -1;

@@ -2,6 +2,7 @@
 // refused, and the list found again after a restart. ffprobe judges what it writes.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -19,12 +20,20 @@ const std::string kDrive = std::string(MOXAN_BUILD_DIR) + "/bin/drive";
 
 class Program {
   public:
-    Program() { std::filesystem::create_directories(dir_ / "config/moxan"); }
+    Program() {
+        std::filesystem::create_directories(dir_ / "config/moxan");
+        // The desktop's text viewer; drive prints its start instead of making it.
+        const std::string viewer = desktop_ / "xdg-open";
+        WriteText(viewer, "#!/bin/sh\n");
+        std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    }
 
     // Runs drive with these steps and files; the files are names in the test's directory.
     CommandResult Drive(const std::vector<std::string>& steps,
                         const std::vector<std::string>& files = {}) const {
+        const char* path = std::getenv("PATH");
         std::vector<std::string> arguments{"env", "XDG_CONFIG_HOME=" + (dir_ / "config"),
+                                           "PATH=" + desktop_.Path() + ":" + (path ? path : ""),
                                            "QT_QPA_PLATFORM=offscreen", kDrive};
         arguments.insert(arguments.end(), steps.begin(), steps.end());
         if (!files.empty()) arguments.emplace_back("--");
@@ -55,6 +64,7 @@ class Program {
 
   private:
     TempDir dir_;
+    TempDir desktop_;
 };
 
 void Tone(const Program& program, const std::string& name, std::string_view options) {

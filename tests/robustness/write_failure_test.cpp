@@ -84,6 +84,7 @@ class BatchView : public AppView {
     void ShowConvertingItem(int) override {}
     void EnableMainDialog(bool) override {}
     void FocusDestination() override {}
+    void ShowTextFile(const std::string&) override {}
 
     Lines status;
     Lines boxes;

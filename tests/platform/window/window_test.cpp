@@ -8,7 +8,10 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <span>
 
 #include "platform/system/process.h"
 #include "platform/window/automation.h"
@@ -494,6 +497,42 @@ TEST(Shell, HelpOpensATopicByItsContextNumberAndFollowsLinks) {
     EXPECT_TRUE(WinHelp(nullptr, path + ">d", HelpCommand::kQuit));
     QCoreApplication::processEvents();
     EXPECT_EQ(ShownHelp(), nullptr);
+}
+
+TEST(Shell, ATextFileOpensInTheDesktopsViewerOrInOurs) {
+    Pump pump;
+    const TempDir folder;
+    const std::string log = folder / "clipconv.log";
+    WriteText(log, "Read a.wav\r\nWrite a.mp2\r\n");
+    const std::string viewer = folder / "xdg-open";
+    WriteText(viewer, "#!/bin/sh\n");
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    std::vector<std::string> started;
+    RedirectProgramStarts([&](std::span<const std::string> arguments) {
+        started.assign(arguments.begin(), arguments.end());
+        return true;
+    });
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+
+    setenv("PATH", folder.Path().c_str(), 1);
+    EXPECT_TRUE(OpenTextFile(log));
+    EXPECT_THAT(started, ElementsAre("xdg-open", log));
+    EXPECT_EQ(ShownHelp(), nullptr);
+
+    started.clear();
+    setenv("PATH", (folder / "nothing-here").c_str(), 1);
+    EXPECT_TRUE(OpenTextFile(log));
+    EXPECT_TRUE(started.empty());
+    QTextBrowser* shown = ShownHelp();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_THAT(shown->toPlainText().toStdString(), testing::HasSubstr("Write a.mp2"));
+    EXPECT_EQ(shown->windowTitle().toStdString(), log);
+    shown->close();
+    EXPECT_FALSE(OpenTextFile(folder / "missing.log"));
+
+    setenv("PATH", savedPath.c_str(), 1);
+    RedirectProgramStarts(nullptr);
 }
 
 TEST(Shell, ASecondStartBringsTheRunningInstanceForward) {
