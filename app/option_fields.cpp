@@ -4,17 +4,22 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <span>
+
+#include "mpeg/audio/frame_header.h"
 
 namespace {
 
 constexpr size_t kFieldCharacters = 16;
 
-constexpr std::array<int32_t, 14> kLayer2Rates = {32,  48,  56,  64,  80,  96,  112,
-                                                  128, 160, 192, 224, 256, 320, 384};
-constexpr std::array<int32_t, 14> kLayer1Rates = {32,  64,  96,  128, 160, 192, 224,
-                                                  256, 288, 320, 352, 384, 416, 448};
-constexpr std::array<int32_t, 18> kEitherLayerRates = {32,  48,  56,  64,  80,  96,  112, 128, 160,
-                                                       192, 224, 256, 288, 320, 352, 384, 416, 448};
+// The bit rates that a layer can code, in kbit/s, without the free format.
+std::span<const int> LayerRates(int layer) {
+    return std::span(kMpaBitRates[layer - 1]).subspan(1);
+}
+
+// Those of either layer, for a page where no layer is chosen.
+constexpr std::array<int, 18> kEitherLayerRates = {32,  48,  56,  64,  80,  96,  112, 128, 160,
+                                                   192, 224, 256, 288, 320, 352, 384, 416, 448};
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -34,8 +39,7 @@ std::string_view Head(std::string_view text) {
     return text.substr(0, std::min(text.size(), kFieldCharacters));
 }
 
-template <size_t N>
-int32_t StepThrough(const std::array<int32_t, N>& rates, int32_t value, SpinDirection direction) {
+int32_t StepThrough(std::span<const int> rates, int32_t value, SpinDirection direction) {
     if (direction == SpinDirection::kUp) {
         const auto next = std::ranges::upper_bound(rates, value);
         return next == rates.end() ? value : *next;
@@ -152,13 +156,13 @@ uint32_t StepDataRate(std::string_view text, SpinDirection direction) {
 uint32_t StepBitRate(std::string_view text, SpinDirection direction, LayerChoice layer) {
     const auto value = static_cast<int32_t>(static_cast<uint16_t>(SignedNumber(text)));
     int32_t stepped = 0;
-    int32_t maximum = 448;
+    int32_t maximum = LayerRates(1).back();
     switch (layer) {
         case LayerChoice::kLayer2:
-            stepped = StepThrough(kLayer2Rates, value, direction);
-            maximum = 384;
+            stepped = StepThrough(LayerRates(2), value, direction);
+            maximum = LayerRates(2).back();
             break;
-        case LayerChoice::kLayer1: stepped = StepThrough(kLayer1Rates, value, direction); break;
+        case LayerChoice::kLayer1: stepped = StepThrough(LayerRates(1), value, direction); break;
         case LayerChoice::kNeither:
             stepped = StepThrough(kEitherLayerRates, value, direction);
             break;

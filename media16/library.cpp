@@ -8,9 +8,7 @@ namespace {
 constexpr auto kDispatchers = {
     DispatchFileCall,
     DispatchServiceCall,
-#ifdef MOXAN_HAS_WINDOWS
     DispatchWindowCall,
-#endif
 };
 
 }  // namespace

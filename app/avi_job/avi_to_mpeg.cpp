@@ -10,12 +10,13 @@
 #include "mpeg/videoenc/system_mux.h"
 #include "mpeg/videoenc/video_encoder.h"
 #include "platform/system/file.h"
+#include "platform/system/media_formats.h"
 #include "platform/system/pending_output.h"
 
 namespace {
 
 size_t FrameBytes(const BITMAPINFOHEADER& header) {
-    const size_t stride = (3 * static_cast<size_t>(header.biWidth) + 3) / 4 * 4;
+    const auto stride = static_cast<size_t>(DibStride(header.biWidth, 24));
     return std::max<size_t>(header.biSizeImage,
                             stride * static_cast<size_t>(std::abs(header.biHeight)));
 }

@@ -211,7 +211,7 @@ DecodeRequest MakeRequest(int32_t first, int32_t last) {
     DecodeRequest request;
     request.source = g_pad->path;
     request.output = {1, 7500, 1, 1};
-    request.audio = {1, 16};
+    request.audio = kFullRatePcm16;
     request.first = first;
     request.last = last;
     request.scratchPadOpen = true;

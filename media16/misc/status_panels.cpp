@@ -2,31 +2,25 @@
 
 #include <string>
 
-#ifdef MOXAN_HAS_WINDOWS
 #include "platform/window/message.h"
 #include "platform/window/window.h"
-#endif
 
 namespace {
 
 StatusPanels panels;
 
-#ifdef MOXAN_HAS_WINDOWS
 // A progress bar whose text is this takes its position from WM_USER.
 constexpr char kProgressBarText[] = "int";
 
 void Show(HWND window, bool visible) {
     if (window) ShowWindow(window, visible);
 }
-#endif
 
 }  // namespace
 
 void KeepStatusPanels(const StatusPanels& given) {
     panels = given;
 }
-
-#ifdef MOXAN_HAS_WINDOWS
 
 void BeginPanelProgress(std::string_view text) {
     Show(panels.track, false);
@@ -58,18 +52,6 @@ bool ShowProgress(HWND bar, int perMille) {
     }
     return false;
 }
-
-#else
-
-// Without a window layer there is nothing to show, and no key to press.
-void BeginPanelProgress(std::string_view) {}
-void EndPanelProgress() {}
-void ShowAsProgressBar(HWND) {}
-bool ShowProgress(HWND, int) {
-    return false;
-}
-
-#endif
 
 bool SAVECALLBACK(int perMille) {
     return ShowProgress(panels.bar, perMille);

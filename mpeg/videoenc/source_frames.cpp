@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mpeg/videoenc/kernels.h"
+#include "platform/system/media_formats.h"
 
 namespace videoenc {
 namespace {
@@ -101,7 +102,7 @@ void ConvertFrame(const BITMAPINFOHEADER& header, const uint8_t* pixels, int wid
         work.halfCb.Allocate(codedWidth / 2, codedHeight);
         work.halfCr.Allocate(codedWidth / 2, codedHeight);
     }
-    const size_t stride = (3 * static_cast<size_t>(header.biWidth) + 3) / 4 * 4;
+    const auto stride = static_cast<size_t>(DibStride(header.biWidth, 24));
     const int frameHeight = std::abs(header.biHeight);
     const Kernels& kernels = FastestKernels();
     for (int y = 0; y < height; ++y) {

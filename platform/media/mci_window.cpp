@@ -13,6 +13,7 @@
 #include "platform/media/mmio.h"
 #include "platform/media/sound_output.h"
 #include "platform/media/wave_file.h"
+#include "platform/system/text.h"
 #include "platform/window/drawing.h"
 #include "platform/window/window.h"
 
@@ -272,8 +273,7 @@ LRESULT Seek(HWND window, Player& player, int64_t position) {
 }
 
 LRESULT SetAudio(Player& player, std::string command) {
-    std::ranges::transform(command, command.begin(),
-                           [](char c) { return static_cast<char>(std::tolower(c)); });
+    command = ToLower(command);
     const auto words = command.find_first_not_of(' ');
     command = words == std::string::npos ? "" : command.substr(words);
     while (!command.empty() && command.back() == ' ') command.pop_back();
