@@ -363,9 +363,8 @@ AVX2 void StoreScaled(__m256d value, __m256d scale, __m256d offset, uint8_t* out
     std::memcpy(out, &four, sizeof four);
 }
 
-// Four pixels in doubles, in the plain form's order of operations.
-AVX2 void ConvertRowInDoubles(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb,
-                              uint8_t* cr) {
+// Four pixels in doubles, in the plain form's order of operations. Reads 16 bytes for the 12.
+AVX2 void ConvertFourInDoubles(const uint8_t* bgr, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
     const __m256d kr = _mm256_set1_pd(kKr), kg = _mm256_set1_pd(kKg), kb = _mm256_set1_pd(kKb);
     const __m256d half = _mm256_set1_pd(0.5);
     const __m256d cbDivisor = _mm256_set1_pd(1.0 - kKb), crDivisor = _mm256_set1_pd(1.0 - kKr);
@@ -377,21 +376,24 @@ AVX2 void ConvertRowInDoubles(const uint8_t* bgr, int width, uint8_t* luma, uint
         _mm_add_epi8(blues, _mm_setr_epi8(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0));
     const __m128i reds =
         _mm_add_epi8(greens, _mm_setr_epi8(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0));
+    const __m128i p = Load16(bgr);
+    const __m256d b = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, blues));
+    const __m256d g = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, greens));
+    const __m256d r = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, reds));
+    const __m256d lum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(kr, r), _mm256_mul_pd(kg, g)),
+                                      _mm256_mul_pd(kb, b));
+    const __m256d u = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(b, lum), half), cbDivisor);
+    const __m256d v = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(r, lum), half), crDivisor);
+    StoreScaled(lum, lumaScale, lumaOffset, luma);
+    StoreScaled(u, chromaScale, chromaOffset, cb);
+    StoreScaled(v, chromaScale, chromaOffset, cr);
+}
+
+// The pixels that the whole numbers leave: four at a time, the last ones by the plain form.
+AVX2 void ConvertRowInDoubles(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb,
+                              uint8_t* cr) {
     int x = 0;
-    // Sixteen bytes are read for twelve: the last pixels are left to the plain form.
-    for (; x + 6 <= width; x += 4) {
-        const __m128i p = Load16(bgr + 3 * x);
-        const __m256d b = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, blues));
-        const __m256d g = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, greens));
-        const __m256d r = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, reds));
-        const __m256d lum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(kr, r), _mm256_mul_pd(kg, g)),
-                                          _mm256_mul_pd(kb, b));
-        const __m256d u = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(b, lum), half), cbDivisor);
-        const __m256d v = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(r, lum), half), crDivisor);
-        StoreScaled(lum, lumaScale, lumaOffset, luma + x);
-        StoreScaled(u, chromaScale, chromaOffset, cb + x);
-        StoreScaled(v, chromaScale, chromaOffset, cr + x);
-    }
+    for (; x + 6 <= width; x += 4) ConvertFourInDoubles(bgr + 3 * x, luma + x, cb + x, cr + x);
     if (x < width) ConvertRowPlain(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
 }
 
@@ -423,12 +425,15 @@ AVX2 __m256i Weights(int first, int second) {
                                                   (static_cast<uint32_t>(first) & 0xFFFF)));
 }
 
+constexpr int kPixelsAtOnce = 8;
+
 // Eight pixels at a time in whole numbers. With N = 1000 x (kr R + kg G + kb B), the plain form's
 // values are exactly Y = (219 N + 4224000) / 256000, Cb = (7 (1000 B - N) + 1821616) / 14176 and
 // Cr = (7 (1000 R - N) + 1441256) / 11216. Where a quotient leaves no remainder the doubles may
 // land just below the whole number, so such pixels are left to the doubles; elsewhere the
-// remainder is far above their rounding error, and both agree.
-AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
+// remainder is far above their rounding error, and both agree. Reads 28 bytes for the 24 of the
+// eight pixels at `p`.
+AVX2 void ConvertEight(const uint8_t* p, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
     // Of each of the four pixels of a half: B and G as two 16-bit words, and R alone.
     const __m256i blueGreen =
         _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 0, -1, 1, -1, 3,
@@ -441,45 +446,56 @@ AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, 
     constexpr int kLumaDivisor = 125;
     constexpr int kLumaReciprocal = 33555;
     constexpr int kLumaReciprocalShift = 22;
-    int x = 0;
-    // 28 bytes are read for 24.
-    for (; x + 10 <= width; x += 8) {
-        const uint8_t* p = bgr + 3 * x;
-        const __m256i pixels = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12),
-                                                   reinterpret_cast<const __m128i*>(p));
-        const __m256i bg = _mm256_shuffle_epi8(pixels, blueGreen);
-        const __m256i r = _mm256_shuffle_epi8(pixels, redOnly);
-        const auto weigh = [&](int blue, int green, int red) AVX2 {
-            return _mm256_add_epi32(_mm256_madd_epi16(bg, Weights(blue, green)),
-                                    _mm256_madd_epi16(r, Weights(red, 0)));
-        };
-        const __m256i n = weigh(114, 587, 299);
-        const __m256i lumaNumerator = _mm256_add_epi32(
-            _mm256_mullo_epi32(n, _mm256_set1_epi32(219)), _mm256_set1_epi32(4224000));
-        // 7 (1000 B - N) and 7 (1000 R - N).
-        const __m256i cbNumerator =
-            _mm256_add_epi32(weigh(7 * 886, -7 * 587, -7 * 299), _mm256_set1_epi32(1821616));
-        const __m256i crNumerator =
-            _mm256_add_epi32(weigh(-7 * 114, -7 * 587, 7 * 701), _mm256_set1_epi32(1441256));
+    const __m256i pixels = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12),
+                                               reinterpret_cast<const __m128i*>(p));
+    const __m256i bg = _mm256_shuffle_epi8(pixels, blueGreen);
+    const __m256i r = _mm256_shuffle_epi8(pixels, redOnly);
+    const auto weigh = [&](int blue, int green, int red) AVX2 {
+        return _mm256_add_epi32(_mm256_madd_epi16(bg, Weights(blue, green)),
+                                _mm256_madd_epi16(r, Weights(red, 0)));
+    };
+    const __m256i n = weigh(114, 587, 299);
+    const __m256i lumaNumerator =
+        _mm256_add_epi32(_mm256_mullo_epi32(n, _mm256_set1_epi32(219)), _mm256_set1_epi32(4224000));
+    // 7 (1000 B - N) and 7 (1000 R - N).
+    const __m256i cbNumerator =
+        _mm256_add_epi32(weigh(7 * 886, -7 * 587, -7 * 299), _mm256_set1_epi32(1821616));
+    const __m256i crNumerator =
+        _mm256_add_epi32(weigh(-7 * 114, -7 * 587, 7 * 701), _mm256_set1_epi32(1441256));
 
-        const __m256i v = _mm256_srli_epi32(lumaNumerator, kLumaShift);
-        const __m256i y = _mm256_srli_epi32(
-            _mm256_mullo_epi32(v, _mm256_set1_epi32(kLumaReciprocal)), kLumaReciprocalShift);
-        const __m256i lumaRemainder = _mm256_or_si256(
-            _mm256_sub_epi32(v, _mm256_mullo_epi32(y, _mm256_set1_epi32(kLumaDivisor))),
-            _mm256_and_si256(lumaNumerator, _mm256_set1_epi32((1 << kLumaShift) - 1)));
-        const Quotient u = Divide(cbNumerator, 14176);
-        const Quotient w = Divide(crNumerator, 11216);
-        const __m256i doubtful =
-            _mm256_or_si256(_mm256_cmpeq_epi32(lumaRemainder, _mm256_setzero_si256()),
-                            _mm256_or_si256(u.doubtful, w.doubtful));
-        if (!_mm256_testz_si256(doubtful, doubtful)) {
-            ConvertRowInDoubles(p, 8, luma + x, cb + x, cr + x);
-            continue;
-        }
-        Store8Bytes(y, luma + x);
-        Store8Bytes(u.q, cb + x);
-        Store8Bytes(w.q, cr + x);
+    const __m256i v = _mm256_srli_epi32(lumaNumerator, kLumaShift);
+    const __m256i y = _mm256_srli_epi32(_mm256_mullo_epi32(v, _mm256_set1_epi32(kLumaReciprocal)),
+                                        kLumaReciprocalShift);
+    const __m256i lumaRemainder =
+        _mm256_or_si256(_mm256_sub_epi32(v, _mm256_mullo_epi32(y, _mm256_set1_epi32(kLumaDivisor))),
+                        _mm256_and_si256(lumaNumerator, _mm256_set1_epi32((1 << kLumaShift) - 1)));
+    const Quotient u = Divide(cbNumerator, 14176);
+    const Quotient w = Divide(crNumerator, 11216);
+    const __m256i doubtful =
+        _mm256_or_si256(_mm256_cmpeq_epi32(lumaRemainder, _mm256_setzero_si256()),
+                        _mm256_or_si256(u.doubtful, w.doubtful));
+    if (!_mm256_testz_si256(doubtful, doubtful)) {
+        constexpr int kHalf = kPixelsAtOnce / 2;
+        ConvertFourInDoubles(p, luma, cb, cr);
+        ConvertFourInDoubles(p + 3 * kHalf, luma + kHalf, cb + kHalf, cr + kHalf);
+        return;
+    }
+    Store8Bytes(y, luma);
+    Store8Bytes(u.q, cb);
+    Store8Bytes(w.q, cr);
+}
+
+AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
+    int x = 0;
+    for (; x + kPixelsAtOnce + 2 <= width; x += kPixelsAtOnce) {
+        ConvertEight(bgr + 3 * x, luma + x, cb + x, cr + x);
+    }
+    // The last eight pixels of the row, from a copy that may be read beyond them.
+    if (x + kPixelsAtOnce <= width) {
+        std::array<uint8_t, 32> last{};
+        std::memcpy(last.data(), bgr + 3 * x, 3 * kPixelsAtOnce);
+        ConvertEight(last.data(), luma + x, cb + x, cr + x);
+        x += kPixelsAtOnce;
     }
     if (x < width) ConvertRowInDoubles(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
 }

@@ -1,5 +1,7 @@
 // The slices of one picture: one per macroblock row, with quantisation, skipping, quantiser
 // changes and the macroblock and block syntax (ISO/IEC 11172-2, 2.4.2.7 to 2.4.2.8).
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include "mpeg/video_tables/video_tables.h"
@@ -34,37 +36,35 @@ int BitsOf(int magnitude) {
     return size;
 }
 
-void PutIntraBlock(BitWriter& bits, const CoefficientBlock& block, int component,
-                   Predictors& predictors) {
-    PutDc(bits, block[0] - predictors.dc[component], component);
-    predictors.dc[component] = block[0];
-    int run = 0;
-    for (int i = 1; i < 64; ++i) {
-        const int level = block[kZigzag[i]];
-        if (level == 0) {
-            ++run;
-            continue;
-        }
-        PutAc(bits, run, level, false);
-        run = 0;
+// Bit i is set where the coefficient at place i of the zigzag scan is not zero.
+uint64_t CodedInScanOrder(const CoefficientBlock& block) {
+    uint64_t coded = 0;
+    for (int i = 0; i < 64; ++i) coded |= static_cast<uint64_t>(block[kZigzag[i]] != 0) << i;
+    return coded;
+}
+
+// The coefficients of `coded` as runs and levels, the run counted from place `from`.
+void PutCoefficients(BitWriter& bits, const CoefficientBlock& block, uint64_t coded, int from,
+                     bool firstOfBlock) {
+    for (; coded != 0; coded &= coded - 1) {
+        const int place = std::countr_zero(coded);
+        PutAc(bits, place - from, block[kZigzag[place]], firstOfBlock);
+        firstOfBlock = false;
+        from = place + 1;
     }
     Put(bits, kEndOfBlock);
 }
 
+void PutIntraBlock(BitWriter& bits, const CoefficientBlock& block, int component,
+                   Predictors& predictors) {
+    PutDc(bits, block[0] - predictors.dc[component], component);
+    predictors.dc[component] = block[0];
+    constexpr uint64_t kAcPlaces = ~uint64_t{1};
+    PutCoefficients(bits, block, CodedInScanOrder(block) & kAcPlaces, 1, false);
+}
+
 void PutInterBlock(BitWriter& bits, const CoefficientBlock& block) {
-    int run = 0;
-    bool first = true;
-    for (int i = 0; i < 64; ++i) {
-        const int level = block[kZigzag[i]];
-        if (level == 0) {
-            ++run;
-            continue;
-        }
-        PutAc(bits, run, level, first);
-        first = false;
-        run = 0;
-    }
-    Put(bits, kEndOfBlock);
+    PutCoefficients(bits, block, CodedInScanOrder(block), 0, true);
 }
 
 void PutVectors(BitWriter& bits, const Macroblock& mb, const MotionLimits& limits, int direction,
