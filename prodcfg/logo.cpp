@@ -20,8 +20,6 @@ constexpr int kHeight = 315;
 constexpr size_t kFileHeader = 14;
 constexpr size_t kFileSizeAt = 2;
 constexpr size_t kPixelOffsetAt = 10;
-constexpr UINT kPaletteChanged = 0x311;
-constexpr WPARAM kScreenSave = 0xF140;
 
 // The artwork: a pale sky with three bands that rise to the right, like strips of film, and a
 // light frame; the texts are black. Each pixel is a shade from 0 (dark) to 15 (light) of one of
@@ -169,9 +167,9 @@ MOXAN_EXPORT intptr_t LOGOWNDPROC(HWND window, uint32_t message, uintptr_t wPara
             return 0;
         case WM_PAINT: PaintLogo(window, *StateOf(window)); return 0;
         case WM_SYSCOMMAND:
-            if (wParam == kScreenSave) return 1;
+            if (wParam == SC_SCREENSAVE) return 1;
             return DefWindowProc(window, message, wParam, lParam);
-        case kPaletteChanged:
+        case WM_PALETTECHANGED:
             if (reinterpret_cast<HWND>(wParam) != window) RedrawWindow(window, false);
             return 0;
         case WM_DESTROY: {

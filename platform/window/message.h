@@ -62,10 +62,12 @@ enum : UINT {
     WM_MOUSELAST = WM_MBUTTONDBLCLK,
 
     WM_DROPFILES = 0x233,  // wParam: for DragQueryFiles and DragFinish
+    WM_PALETTECHANGED = 0x311,
     WM_USER = 0x400,
 };
 
 constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_SCREENSAVE = 0xF140;
 
 enum : WPARAM { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, MK_MBUTTON = 16 };
 

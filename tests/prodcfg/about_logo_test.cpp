@@ -94,7 +94,7 @@ TEST(Logo, ShowsItsPictureCentredOverItsParentAndCanBeShownAgain) {
         WindowDc dc(logo);
         EXPECT_EQ(GetPixel(dc, {2, 2}), RGB(230, 230, 230));  // the picture's frame
         EXPECT_NE(GetPixel(dc, {100, 100}), GetPixel(dc, {100, 300}));
-        EXPECT_EQ(SendMessage(logo, WM_SYSCOMMAND, 0xF140), 1);  // no screen saver
+        EXPECT_EQ(SendMessage(logo, WM_SYSCOMMAND, SC_SCREENSAVE), 1);
         DestroyWindow(logo);
     }
 }
