@@ -6,15 +6,13 @@
 #include "app/messages.h"
 #include "bridge32/clipio32.h"
 #include "platform/media/mmio.h"
+#include "platform/media/wave_file.h"
 #include "platform/system/path.h"
 #include "platform/system/text.h"
 
 namespace {
 
 constexpr size_t kMaxFormatChunk = 1024;
-constexpr FOURCC kWaveForm = FourCC("WAVE");
-constexpr FOURCC kFormatChunk = FourCC("fmt ");
-constexpr FOURCC kDataChunk = FourCC("data");
 constexpr AudioDecodeFormat kProbeFormat{2, 8};
 
 ProgressAnswer GoOn(const ProgressRecord&, ProgressKind, int) {
@@ -109,7 +107,8 @@ bool ReadWavInfo(const std::string& path, WavFileInfo& info, SourceFacts& facts)
     if (!file) return false;
     const std::optional<MMCKINFO> form = mmioDescend(file, nullptr, MMIO_FINDRIFF, kWaveForm);
     if (!form) return false;
-    const std::optional<MMCKINFO> chunk = mmioDescend(file, &*form, MMIO_FINDCHUNK, kFormatChunk);
+    const std::optional<MMCKINFO> chunk =
+        mmioDescend(file, &*form, MMIO_FINDCHUNK, kWaveFormatChunk);
     if (!chunk) return false;
     WAVEFORMATEX format{};
     if (chunk->cksize < kMaxFormatChunk) {
@@ -118,7 +117,7 @@ bool ReadWavInfo(const std::string& path, WavFileInfo& info, SourceFacts& facts)
         std::memcpy(&format, bytes->data(), std::min(bytes->size(), sizeof format));
     }
     mmioAscend(file, *chunk);
-    const std::optional<MMCKINFO> data = mmioDescend(file, &*form, MMIO_FINDCHUNK, kDataChunk);
+    const std::optional<MMCKINFO> data = mmioDescend(file, &*form, MMIO_FINDCHUNK, kWaveDataChunk);
     if (!data) return false;
     info.formatTag = format.wFormatTag;
     info.sampleRate = static_cast<uint16_t>(format.nSamplesPerSec);
