@@ -32,9 +32,12 @@ struct Plane {
 // Y at the coded size, Cb and Cr at half of it each way.
 struct Frame {
     Plane y, cb, cr;
+    // Of y, for a source picture that others are searched in (SearchInLater).
+    std::vector<uint16_t> blockSums;
 
     void Allocate(int codedWidth, int codedHeight) {
         y.Allocate(codedWidth, codedHeight);
+        blockSums.assign(static_cast<size_t>(codedWidth) * codedHeight, 0);  // of black
         cb.Allocate(codedWidth / 2, codedHeight / 2);
         cr.Allocate(codedWidth / 2, codedHeight / 2);
     }

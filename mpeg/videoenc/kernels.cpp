@@ -68,13 +68,35 @@ int BidirSse(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride
     return sum;
 }
 
-WholeBest SpiralSearch(const uint8_t* reference, const uint8_t* cur, int stride, int x, int y,
-                       SearchWindow window, const Offset* spiral, int steps) {
+BlockMoments Moments(const uint8_t* samples, int stride) {
+    BlockMoments moments{};
+    for (int row = 0; row < kSize; ++row) {
+        for (int column = 0; column < kSize; ++column) {
+            const int block = row / 8 * 2 + column / 8;
+            const int value = samples[row * stride + column];
+            moments.sum[block] += value;
+            moments.squares[block] += value * value;
+        }
+    }
+    return moments;
+}
+
+WholeBest SpiralSearch(const uint8_t* reference, const uint16_t* blockSums, const uint8_t* cur,
+                       int stride, int x, int y, SearchWindow window, const Offset* spiral,
+                       int steps) {
+    const BlockMoments own = Moments(cur, stride);
+    const auto bound = [&](int i, int j) {
+        const uint16_t* top = blockSums + j * stride + i;
+        const uint16_t* bottom = top + 8 * stride;
+        return std::abs(top[0] - own.sum[0]) + std::abs(top[8] - own.sum[1]) +
+               std::abs(bottom[0] - own.sum[2]) + std::abs(bottom[8] - own.sum[3]);
+    };
     WholeBest best{x, y, Sad({reference + y * stride + x, 0, 0}, cur, stride, kFirstLimit)};
     for (int step = 0; step < steps; ++step) {
         const int i = x + spiral[step].dx;
         const int j = y + spiral[step].dy;
         if (i < window.left || i > window.right || j < window.top || j > window.bottom) continue;
+        if (bound(i, j) >= best.distance) continue;
         const int d = Sad({reference + j * stride + i, 0, 0}, cur, stride, best.distance);
         if (d < best.distance) best = {i, j, d};
     }
@@ -121,20 +143,37 @@ void HalfSampleSads(const uint8_t* ref, const uint8_t* cur, int stride, int dist
     }
 }
 
-BlockMoments Moments(const uint8_t* samples, int stride) {
-    BlockMoments moments{};
-    for (int row = 0; row < kSize; ++row) {
-        for (int column = 0; column < kSize; ++column) {
-            const int block = row / 8 * 2 + column / 8;
-            const int value = samples[row * stride + column];
-            moments.sum[block] += value;
-            moments.squares[block] += value * value;
+}  // namespace
+
+// Eight rows of each column, kept as a running sum down the picture; then sums of two, four and
+// eight of those columns. Every loop runs along a row, so that it comes out in vectors.
+void SumBlocks(const uint8_t* samples, int width, int height, uint16_t* sums) {
+    std::vector<uint16_t> columns(samples, samples + width);
+    std::vector<uint16_t> pairs(width);
+    std::vector<uint16_t> quads(width);
+    for (int row = 1; row < 8; ++row) {
+        const uint8_t* line = samples + static_cast<size_t>(row) * width;
+        for (int x = 0; x < width; ++x) columns[x] = static_cast<uint16_t>(columns[x] + line[x]);
+    }
+    for (int y = 0; y + 8 <= height; ++y) {
+        for (int x = 0; x + 2 <= width; ++x) {
+            pairs[x] = static_cast<uint16_t>(columns[x] + columns[x + 1]);
+        }
+        for (int x = 0; x + 4 <= width; ++x) {
+            quads[x] = static_cast<uint16_t>(pairs[x] + pairs[x + 2]);
+        }
+        uint16_t* out = sums + static_cast<size_t>(y) * width;
+        for (int x = 0; x + 8 <= width; ++x) {
+            out[x] = static_cast<uint16_t>(quads[x] + quads[x + 4]);
+        }
+        if (y + 8 == height) break;
+        const uint8_t* leaving = samples + static_cast<size_t>(y) * width;
+        const uint8_t* entering = leaving + static_cast<size_t>(8) * width;
+        for (int x = 0; x < width; ++x) {
+            columns[x] = static_cast<uint16_t>(columns[x] - leaving[x] + entering[x]);
         }
     }
-    return moments;
 }
-
-}  // namespace
 
 const std::vector<Offset>& SearchSpiral(int range) {
     // Built once for each range in use.

@@ -48,6 +48,13 @@ struct WholeBest {
     int distance;
 };
 
+// The sum of the 8 x 8 samples whose top-left one is (x, y), for every x up to width - 8 and y up
+// to height - 8, at sums[y * width + x]; `sums` holds width x height entries. Four of them, at (x,
+// y), (x + 8, y), (x, y + 8) and (x + 8, y + 8), against the four of a block, give a lower bound of
+// the block's distance to the reference at (x, y): the distance of sums never exceeds the sum of
+// distances.
+void SumBlocks(const uint8_t* samples, int width, int height, uint16_t* sums);
+
 // The sums and sums of squares of the four 8 x 8 luminance blocks of a macroblock, in block order.
 struct BlockMoments {
     std::array<int, 4> sum;
@@ -69,9 +76,12 @@ struct Kernels {
     // The whole-sample search: the centre (x, y) of `reference` (a plane, `stride` wide), then
     // each step of the spiral that lies in the window; a step wins only by a smaller distance.
     // The window must lie within the spiral's steps; the reference must be readable for 8 samples
-    // beyond the last block of each window row.
-    WholeBest (*spiralSearch)(const uint8_t* reference, const uint8_t* cur, int stride, int x,
-                              int y, SearchWindow window, const Offset* spiral, int steps);
+    // beyond the last block of each window row. `blockSums` are the reference's, as SumBlocks
+    // makes them: they rule out a position whose distance cannot be below the best without
+    // measuring it, which changes no result.
+    WholeBest (*spiralSearch)(const uint8_t* reference, const uint16_t* blockSums,
+                              const uint8_t* cur, int stride, int x, int y, SearchWindow window,
+                              const Offset* spiral, int steps);
     // A 24-bit BGR row into Y, Cb and Cr at full resolution.
     void (*convertRow)(const uint8_t* bgr, int width, uint8_t* y, uint8_t* cb, uint8_t* cr);
     // A row of `width` (even) samples halved by the decimation filter.

@@ -117,26 +117,56 @@ const RankGrid& Ranks() {
 
 constexpr int kRowsBetweenLooks = 4;
 
+// The block being searched for: its rows, each in both halves, and its four 8 x 8 sums.
+struct SoughtBlock {
+    __m256i rows[kSize];
+    __m128i sums[4];
+};
+
+AVX2 __m128i SumDistance(const uint16_t* sums, __m128i own) {
+    return _mm_abs_epi16(
+        _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums)), own));
+}
+
+// Lower bounds of the eight distances from the block sums of the reference at `sums`. Each term is
+// at most 8 x 8 x 255, so their sum holds in 16 unsigned bits.
+AVX2 __m128i EightBounds(const uint16_t* sums, int stride, const SoughtBlock& block) {
+    const uint16_t* below = sums + 8 * stride;
+    return _mm_add_epi16(
+        _mm_add_epi16(SumDistance(sums, block.sums[0]), SumDistance(sums + 8, block.sums[1])),
+        _mm_add_epi16(SumDistance(below, block.sums[2]), SumDistance(below + 8, block.sums[3])));
+}
+
 // The eight positions of row j from column i on, as candidates against `best`: of equal distances
-// the one earlier in the search spiral wins, as in the plain form.
-AVX2 void SearchEight(const uint8_t* reference, const __m256i block[kSize], int stride, int x,
-                      int y, int i, int j, int right, WholeBest& best, int& bestRank) {
+// the one earlier in the search spiral wins, as in the plain form. A group is given up as soon as
+// none of its positions can still win: the block sums bound every distance from below before any
+// is measured, and the sums so far after every four rows.
+AVX2 void SearchEight(const uint8_t* reference, const uint16_t* blockSums,
+                      const SoughtBlock& sought, int stride, int x, int y, int i, int j, int right,
+                      WholeBest& best, int& bestRank) {
     const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
     const __m128i beyond = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(right - i)));
-    const uint8_t* ref = reference + j * stride + i;
+    const __m128i ranks = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                           &Ranks()[j - y + kMostRange][i - x + kMostRange])),
+                                       beyond);
+    // The most a distance may be and still win: equal to the best only where some position of the
+    // group comes earlier in the spiral.
+    const int most = Least(ranks) < bestRank ? best.distance : best.distance - 1;
+    const int offset = j * stride + i;
+    if (Least(_mm_or_si128(EightBounds(blockSums + offset, stride, sought), beyond)) > most) return;
+    const __m256i* block = sought.rows;
+    const uint8_t* ref = reference + offset;
     __m256i sums = _mm256_setzero_si256();
     for (int row = 0; row < kSize - kRowsBetweenLooks; row += kRowsBetweenLooks) {
         sums = AddEightDistances(sums, ref, block, stride, row, row + kRowsBetweenLooks);
-        if (Least(EightDistances(sums, beyond)) > best.distance) return;
+        if (Least(EightDistances(sums, beyond)) > most) return;
     }
     sums = AddEightDistances(sums, ref, block, stride, kSize - kRowsBetweenLooks, kSize);
     const __m128i distances = EightDistances(sums, beyond);
     const int least = Least(distances);
-    if (least > best.distance) return;
+    if (least > most) return;
     // Of the lanes that hold the least distance, the one earliest in the spiral.
     const __m128i ties = _mm_cmpeq_epi16(distances, _mm_set1_epi16(static_cast<int16_t>(least)));
-    const __m128i ranks = _mm_loadu_si128(
-        reinterpret_cast<const __m128i*>(&Ranks()[j - y + kMostRange][i - x + kMostRange]));
     const __m128i first =
         _mm_minpos_epu16(_mm_or_si128(ranks, _mm_xor_si128(ties, _mm_set1_epi16(-1))));
     const int rank = _mm_extract_epi16(first, 0);
@@ -146,18 +176,30 @@ AVX2 void SearchEight(const uint8_t* reference, const __m256i block[kSize], int 
     }
 }
 
-// Every position of the window is measured, eight neighbours of a row at a time and the rows
-// nearest the centre first, so that the best distance so far soon rules out most groups after
-// half their rows. Reads up to 8 samples beyond the last block of a window row.
-AVX2 WholeBest SpiralSearch(const uint8_t* reference, const uint8_t* cur, int stride, int x, int y,
-                            SearchWindow window, const Offset* spiral, int steps) {
+// Every position of the window is weighed, eight neighbours of a row at a time and the rows
+// nearest the centre first, so that the best distance so far soon rules out most groups by their
+// block sums alone. Reads up to 8 samples beyond the last block of a window row.
+AVX2 WholeBest SpiralSearch(const uint8_t* reference, const uint16_t* blockSums, const uint8_t* cur,
+                            int stride, int x, int y, SearchWindow window, const Offset* spiral,
+                            int steps) {
     if (x - window.left > kMostRange || window.right - x > kMostRange ||
         y - window.top > kMostRange || window.bottom - y > kMostRange) {
-        return PlainKernels().spiralSearch(reference, cur, stride, x, y, window, spiral, steps);
+        return PlainKernels().spiralSearch(reference, blockSums, cur, stride, x, y, window, spiral,
+                                           steps);
     }
-    __m256i block[kSize];
+    SoughtBlock sought;
+    __m128i halves[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
     for (int row = 0; row < kSize; ++row) {
-        block[row] = _mm256_broadcastsi128_si256(Load16(cur + row * stride));
+        const __m128i samples = Load16(cur + row * stride);
+        sought.rows[row] = _mm256_broadcastsi128_si256(samples);
+        halves[row / 8] =
+            _mm_add_epi64(halves[row / 8], _mm_sad_epu8(samples, _mm_setzero_si128()));
+    }
+    for (int half = 0; half < 2; ++half) {
+        sought.sums[2 * half] =
+            _mm_set1_epi16(static_cast<int16_t>(_mm_cvtsi128_si32(halves[half])));
+        sought.sums[2 * half + 1] =
+            _mm_set1_epi16(static_cast<int16_t>(_mm_extract_epi32(halves[half], 2)));
     }
     // Above every distance of 16 x 16 samples.
     WholeBest best{x, y, 1 << 16};
@@ -168,7 +210,8 @@ AVX2 WholeBest SpiralSearch(const uint8_t* reference, const uint8_t* cur, int st
             const int j = side == 0 ? y - ring : y + ring;
             if (j < window.top || j > window.bottom) continue;
             for (int i = window.left; i <= window.right; i += 8) {
-                SearchEight(reference, block, stride, x, y, i, j, window.right, best, bestRank);
+                SearchEight(reference, blockSums, sought, stride, x, y, i, j, window.right, best,
+                            bestRank);
             }
         }
     }

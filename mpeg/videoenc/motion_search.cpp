@@ -34,7 +34,7 @@ void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, 
     const auto& range = picture.limits.range;
     if (picture.coding == PictureCoding::kPredicted) {
         const SearchResult best =
-            FullSearch(pictures.oldSource.y, pictures.oldReference.y, current, x, y,
+            FullSearch(pictures.oldSource, pictures.oldReference.y, current, x, y,
                        range[kForward][kHorizontal], range[kForward][kVertical]);
         const int vmc = SseAt(pictures.oldReference.y, best.x, best.y, current, x, y);
         if (vmc > variance && vmc >= kSmallError) {
@@ -53,10 +53,10 @@ void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, 
         return;
     }
     const SearchResult forward =
-        FullSearch(pictures.oldSource.y, pictures.oldReference.y, current, x, y,
+        FullSearch(pictures.oldSource, pictures.oldReference.y, current, x, y,
                    range[kForward][kHorizontal], range[kForward][kVertical]);
     const SearchResult backward =
-        FullSearch(pictures.newSource.y, pictures.newReference.y, current, x, y,
+        FullSearch(pictures.newSource, pictures.newReference.y, current, x, y,
                    range[kBackward][kHorizontal], range[kBackward][kVertical]);
     const int vmcf = SseAt(pictures.oldReference.y, forward.x, forward.y, current, x, y);
     const int vmcr = SseAt(pictures.newReference.y, backward.x, backward.y, current, x, y);
@@ -96,7 +96,11 @@ unsigned Variance(const Plane& plane, int x, int y) {
     return squares - (sum * sum >> 8);
 }
 
-SearchResult FullSearch(const Plane& sourceReference, const Plane& reconstructedReference,
+void SearchInLater(Frame& source) {
+    SumBlocks(source.y.Row(0), source.y.width, source.y.height, source.blockSums.data());
+}
+
+SearchResult FullSearch(const Frame& sourceReference, const Plane& reconstructedReference,
                         const Plane& current, int x, int y, int rangeX, int rangeY) {
     const Kernels& kernels = FastestKernels();
     const int stride = current.width;
@@ -109,9 +113,9 @@ SearchResult FullSearch(const Plane& sourceReference, const Plane& reconstructed
     const int bottom = std::min(y + rangeY, height - 16);
 
     const std::vector<Offset>& spiral = SearchSpiral(std::max(rangeX, rangeY));
-    const WholeBest whole = kernels.spiralSearch(sourceReference.Row(0), block, stride, x, y,
-                                                 {left, right, top, bottom}, spiral.data(),
-                                                 static_cast<int>(spiral.size()));
+    const WholeBest whole = kernels.spiralSearch(
+        sourceReference.y.Row(0), sourceReference.blockSums.data(), block, stride, x, y,
+        {left, right, top, bottom}, spiral.data(), static_cast<int>(spiral.size()));
     const int bestX = whole.x;
     const int bestY = whole.y;
 

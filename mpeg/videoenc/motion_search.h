@@ -15,6 +15,8 @@ struct MotionPictures {
     const Frame& current;
 };
 
+// Readies a source picture for the searches of the pictures predicted from it.
+void SearchInLater(Frame& source);
 void MotionEstimate(const PictureContext& picture, const MotionPictures& pictures);
 
 // The best position in half samples (absolute, x 2) and its distance.
@@ -23,7 +25,7 @@ struct SearchResult {
     int y;
     int distance;
 };
-SearchResult FullSearch(const Plane& sourceReference, const Plane& reconstructedReference,
+SearchResult FullSearch(const Frame& sourceReference, const Plane& reconstructedReference,
                         const Plane& current, int x, int y, int rangeX, int rangeY);
 unsigned Variance(const Plane& plane, int x, int y);
 

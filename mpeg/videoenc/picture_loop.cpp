@@ -176,6 +176,7 @@ ResultCode PutSequence(Job& job, Encoder& e, FrameSizeTable& sizes, const FrameF
             result != kOk) {
             return result;
         }
+        if (d.reference) SearchInLater(*source);
         picture.coding = d.coding;
         picture.limits = d.limits;
         MotionEstimate(picture,

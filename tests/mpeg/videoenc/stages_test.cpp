@@ -124,9 +124,53 @@ TEST(Kernels, SpiralRanksArePlacesInTheSpiral) {
     }
 }
 
-TEST(Kernels, TheVectorSpiralSearchFindsWhatThePlainOneFinds) {
+TEST(Kernels, BlockSumsAreTheSumsOfEightByEightSamples) {
+    constexpr int kWidth = 48;
+    constexpr int kHeight = 32;
+    std::mt19937 random(5);
+    Bytes samples(kWidth * kHeight);
+    for (uint8_t& sample : samples) sample = static_cast<uint8_t>(random() % 2 ? 255 : random());
+    std::vector<uint16_t> sums(samples.size());
+    SumBlocks(samples.data(), kWidth, kHeight, sums.data());
+    for (int y = 0; y + 8 <= kHeight; ++y) {
+        for (int x = 0; x + 8 <= kWidth; ++x) {
+            int sum = 0;
+            for (int row = 0; row < 8; ++row) {
+                for (int column = 0; column < 8; ++column) {
+                    sum += samples[(y + row) * kWidth + x + column];
+                }
+            }
+            ASSERT_EQ(sums[y * kWidth + x], sum) << x << ", " << y;
+        }
+    }
+}
+
+// Every position of the window measured whole, in the spiral's order: what the searches, which
+// rule positions out by the block sums, must find.
+WholeBest MeasureEveryPosition(const uint8_t* reference, const uint8_t* block, int stride, int x,
+                               int y, SearchWindow window, const std::vector<Offset>& spiral) {
+    const auto distance = [&](int i, int j) {
+        int sum = 0;
+        for (int row = 0; row < 16; ++row) {
+            for (int column = 0; column < 16; ++column) {
+                sum += std::abs(reference[(j + row) * stride + i + column] -
+                                block[row * stride + column]);
+            }
+        }
+        return sum;
+    };
+    WholeBest best{x, y, distance(x, y)};
+    for (const Offset& step : spiral) {
+        const int i = x + step.dx;
+        const int j = y + step.dy;
+        if (i < window.left || i > window.right || j < window.top || j > window.bottom) continue;
+        if (const int d = distance(i, j); d < best.distance) best = {i, j, d};
+    }
+    return best;
+}
+
+TEST(Kernels, BothSpiralSearchesFindWhatMeasuringEveryPositionFinds) {
     const Kernels* fast = Avx2Kernels();
-    if (fast == nullptr) GTEST_SKIP() << "no AVX2 here";
     constexpr int kSide = 64;
     std::mt19937 random(3);
     // The P and the two B ranges, whole and cut by every edge of the picture.
@@ -134,28 +178,41 @@ TEST(Kernels, TheVectorSpiralSearchFindsWhatThePlainOneFinds) {
     for (int round = 0; round < 300; ++round) {
         const auto [rangeX, rangeY] = kRanges[round % 3];
         const std::vector<Offset>& spiral = SearchSpiral(std::max(rangeX, rangeY));
-        // The vector form may read a little beyond a row's last block, so the planes are padded.
-        Bytes reference(kSide * kSide + Plane::kReadBeyond), current(kSide * kSide);
-        for (size_t i = 0; i < current.size(); ++i) {
-            // Flat pictures make ties everywhere, coarse noise some, and fine noise few.
+        // The vector form may read a little beyond a row's last block, as a plane allows.
+        Plane reference;
+        reference.Allocate(kSide, kSide);
+        Bytes current(kSide * kSide);
+        for (int i = 0; i < kSide * kSide; ++i) {
+            // Flat pictures make ties everywhere, coarse noise some, fine noise few, and a ramp
+            // sums that rule out much but not all.
             const int levels = round < 6 ? 1 : round % 2 ? 8 : 256;
-            reference[i] = round < 6 ? static_cast<uint8_t>(255 * (round % 2))
-                                     : static_cast<uint8_t>(random() % levels * (256 / levels));
-            current[i] = round < 6 ? 255 : static_cast<uint8_t>(random() % levels * (256 / levels));
+            const bool ramp = round % 5 == 4;
+            reference.storage[i] = round < 6 ? static_cast<uint8_t>(255 * (round % 2))
+                                   : ramp
+                                       ? static_cast<uint8_t>(i % kSide * 3 + random() % 16)
+                                       : static_cast<uint8_t>(random() % levels * (256 / levels));
+            current[i] = round < 6 ? 255
+                         : ramp    ? static_cast<uint8_t>(i % kSide * 3 + random() % 16)
+                                   : static_cast<uint8_t>(random() % levels * (256 / levels));
         }
+        std::vector<uint16_t> sums(kSide * kSide);
+        SumBlocks(reference.Row(0), kSide, kSide, sums.data());
         const int x = 16 * static_cast<int>(random() % 4);
         const int y = 16 * static_cast<int>(random() % 4);
         const SearchWindow window{std::max(x - rangeX, 0), std::min(x + rangeX, kSide - 16),
                                   std::max(y - rangeY, 0), std::min(y + rangeY, kSide - 16)};
         const uint8_t* block = current.data() + y * kSide + x;
-        const WholeBest a =
-            PlainKernels().spiralSearch(reference.data(), block, kSide, x, y, window, spiral.data(),
-                                        static_cast<int>(spiral.size()));
-        const WholeBest b = fast->spiralSearch(reference.data(), block, kSide, x, y, window,
-                                               spiral.data(), static_cast<int>(spiral.size()));
-        ASSERT_EQ(a.x, b.x) << round;
-        ASSERT_EQ(a.y, b.y) << round;
-        ASSERT_EQ(a.distance, b.distance) << round;
+        const WholeBest expected =
+            MeasureEveryPosition(reference.Row(0), block, kSide, x, y, window, spiral);
+        for (const Kernels* kernels : {&PlainKernels(), fast}) {
+            if (kernels == nullptr) continue;
+            const WholeBest found =
+                kernels->spiralSearch(reference.Row(0), sums.data(), block, kSide, x, y, window,
+                                      spiral.data(), static_cast<int>(spiral.size()));
+            ASSERT_EQ(found.x, expected.x) << round;
+            ASSERT_EQ(found.y, expected.y) << round;
+            ASSERT_EQ(found.distance, expected.distance) << round;
+        }
     }
 }
 
