@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "mpeg/videodec/frame_count.h"
@@ -26,7 +27,7 @@ using Samples = std::vector<int16_t>;
 
 constexpr int kRate = 44100;
 constexpr int kSeconds = 300;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr int kVideoWidth = 352;
 constexpr int kVideoHeight = 288;
 
@@ -156,25 +157,24 @@ int main() {
                           {"MP2 to WAV"},
                           {"MPEG to AVI, raw RGB"},
                           {"AVI to MPEG, 150 KB/s"}};
-    rows[0].ours = Time({convert, "wav-to-mp2", wav, ourMp2, "2", "128"}, kRuns);
-    rows[0].ffmpeg = Time(withFfmpeg({"-i", wav, "-c:a", "mp2", "-b:a", "128k", theirMp2}), kRuns);
-    rows[1].ours = Time({convert, "mp2-to-wav", theirMp2, ourWav}, kRuns);
-    rows[1].ffmpeg = Time(withFfmpeg({"-i", theirMp2, "-c:a", "pcm_s16le", theirWav}), kRuns);
-
-    rows[2].ours = Time({convert, "mpeg-to-avi", mpeg, ourAvi, std::to_string(kVideoWidth),
-                         std::to_string(kVideoHeight)},
-                        kRuns);
-    rows[2].ffmpeg = Time(withFfmpeg({"-i", mpeg, "-c:v", "rawvideo", "-pix_fmt", "bgr24", "-c:a",
-                                      "pcm_s16le", theirAvi}),
-                          kRuns);
-
-    rows[3].ours = Time({convert, "avi-to-mpeg", avi, ourMpeg, std::to_string(kVideoWidth),
-                         std::to_string(kVideoHeight)},
-                        kRuns);
-    rows[3].ffmpeg =
-        Time(withFfmpeg({"-i", avi, "-c:v", "mpeg1video", "-b:v", "1036800", "-g", "12", "-bf", "2",
-                         "-c:a", "mp2", "-b:a", "192k", "-f", "mpeg", theirMpeg}),
-             kRuns);
+    const auto timeRow = [](Row& row, const std::vector<std::string>& ours,
+                            const std::vector<std::string>& theirs) {
+        std::tie(row.ours, row.ffmpeg) = TimeInTurn(ours, theirs, kRuns);
+    };
+    timeRow(rows[0], {convert, "wav-to-mp2", wav, ourMp2, "2", "128"},
+            withFfmpeg({"-i", wav, "-c:a", "mp2", "-b:a", "128k", theirMp2}));
+    timeRow(rows[1], {convert, "mp2-to-wav", theirMp2, ourWav},
+            withFfmpeg({"-i", theirMp2, "-c:a", "pcm_s16le", theirWav}));
+    timeRow(rows[2],
+            {convert, "mpeg-to-avi", mpeg, ourAvi, std::to_string(kVideoWidth),
+             std::to_string(kVideoHeight)},
+            withFfmpeg({"-i", mpeg, "-c:v", "rawvideo", "-pix_fmt", "bgr24", "-c:a", "pcm_s16le",
+                        theirAvi}));
+    timeRow(rows[3],
+            {convert, "avi-to-mpeg", avi, ourMpeg, std::to_string(kVideoWidth),
+             std::to_string(kVideoHeight)},
+            withFfmpeg({"-i", avi, "-c:v", "mpeg1video", "-b:v", "1036800", "-g", "12", "-bf", "2",
+                        "-c:a", "mp2", "-b:a", "192k", "-f", "mpeg", theirMpeg}));
     const LongInputReport longInputs = MeasureLongInputs(convert, dir.Path());
 
     const Samples source = DecodeToSamples(wav);

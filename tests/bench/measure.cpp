@@ -21,3 +21,17 @@ Measure Time(const std::vector<std::string>& arguments, int runs) {
     }
     return best;
 }
+
+std::pair<Measure, Measure> TimeInTurn(const std::vector<std::string>& ours,
+                                       const std::vector<std::string>& theirs, int runs) {
+    std::pair<Measure, Measure> best;
+    for (int run = 0; run < runs; ++run) {
+        const Measure a = Time(ours, 1);
+        const Measure b = Time(theirs, 1);
+        if (run == 0 || a.seconds < best.first.seconds) best.first.seconds = a.seconds;
+        if (run == 0 || b.seconds < best.second.seconds) best.second.seconds = b.seconds;
+        best.first.peakKilobytes = std::max(best.first.peakKilobytes, a.peakKilobytes);
+        best.second.peakKilobytes = std::max(best.second.peakKilobytes, b.peakKilobytes);
+    }
+    return best;
+}

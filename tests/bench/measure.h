@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Measure {
@@ -18,3 +19,8 @@ struct Measure {
 // A child started from here begins with this process's own peak memory, so every run must come
 // before the benchmark reads a large file.
 Measure Time(const std::vector<std::string>& arguments, int runs);
+
+// Ours and the peer's, one after the other `runs` times, so that a busy stretch of the machine
+// weighs on both alike; each as Time gives it.
+std::pair<Measure, Measure> TimeInTurn(const std::vector<std::string>& ours,
+                                       const std::vector<std::string>& theirs, int runs);
