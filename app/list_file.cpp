@@ -127,13 +127,14 @@ bool IsUsableOptions(const WavToMp2Options& o) {
 }
 
 bool IsUsableOptions(const MpegToAviOptions& o) {
-    // The frame size and rate come from the file until the page changes them.
+    // The frame size and rate come from the file until the page changes them. The data rate is
+    // not checked: the page takes any text for it when the files go to different drives, and the
+    // save holds any value.
     return o.rate > 0 && o.scale > 0 && Within(o.width, 1, 4095) && Within(o.height, 1, 4095) &&
            IsFlag(o.interleave) && Within(o.packEvery, 1, 999) && Within(o.targetDrive, 0, 6) &&
-           Within(o.dataRate, 10, 1000) && IsFlag(o.pad) && Within(o.quality, 0, 10000) &&
-           Within(o.keyFrameEvery, 1, 999) && Within(o.dataType, 1, 32) &&
-           Within(o.palette, 0, 2) && IsFlag(o.rateLimit) && IsFlag(o.commonPalette) &&
-           IsUsableFormat(o.audio.format, sizeof o.audio, false);
+           IsFlag(o.pad) && Within(o.quality, 0, 10000) && Within(o.keyFrameEvery, 1, 999) &&
+           Within(o.dataType, 1, 32) && Within(o.palette, 0, 2) && IsFlag(o.rateLimit) &&
+           IsFlag(o.commonPalette) && IsUsableFormat(o.audio.format, sizeof o.audio, false);
 }
 
 bool IsUsableOptions(const Mp2ToWavOptions& o) {

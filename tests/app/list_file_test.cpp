@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "app/option_pages.h"
 #include "app/source_list.h"
 #include "platform/system/text.h"
 #include "tests/app/recording_view.h"
@@ -92,6 +93,28 @@ TEST_F(ListFiles, ComeBackAsTheyWereSaved) {
     // Saved again, the same bytes.
     ASSERT_EQ(SaveListFile(loaded, path_), kOk);
     EXPECT_TRUE(ReadBytes(path_) == saved);
+}
+
+TEST_F(ListFiles, ComeBackWithAnyDataRateThatThePageStores) {
+    // Files bound for different drives: the data rate is open to any text, and no range holds it.
+    app_.list = {MpegEntry("/v/c.mpg"), MpegEntry("/v/d.mpg")};
+    std::get<MpegSource>(app_.list[1].blocks).options.targetDrive = 3;
+    std::get<MpegSource>(app_.list[1].blocks).options.dataRate = 450;
+    for (SourceEntry& entry : app_.list) entry.selected = true;
+    for (const char* typed : {"5", "5000", "fast"}) {
+        PageState pages;
+        const MergeResult merged = MergeSelection(app_.list, pages);
+        PageControls controls{FillAviToMpegPage(pages, merged.flags[0]),
+                              FillWavToMp2Page(pages, merged.flags[1]),
+                              FillMpegToAviPage(pages, merged.flags[2]), FillMp2ToWavPage(pages)};
+        ASSERT_TRUE(controls.mpeg.customEnabled);
+        controls.mpeg.dataRate = typed;
+        ASSERT_EQ(CommitPageSettings(app_.list, pages, controls), std::nullopt) << typed;
+        ASSERT_EQ(SaveListFile(app_, path_), kOk);
+        AppState loaded;
+        EXPECT_EQ(LoadListFile(loaded, path_), kOk) << typed;
+        EXPECT_EQ(loaded.list.size(), 2u) << typed;
+    }
 }
 
 TEST_F(ListFiles, AnythingOutOfPlaceKeepsTheCurrentList) {
