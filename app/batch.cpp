@@ -116,6 +116,9 @@ bool CheckDestination(AppState& app, const std::optional<std::string>& directory
         }
     } else {
         for (const SourceEntry& entry : app.list) {
+            // A source that has gone, directory and all, fails alone in the file loop; its
+            // directory is not read-only.
+            if (!FileExists(entry.path)) continue;
             const std::string own = DirectoryOf(entry.path);
             if (!CanWriteInDirectory(own)) {
                 ReadOnlyMessage(app, own);

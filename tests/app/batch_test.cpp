@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/source_probe.h"
 #include "mpeg/audio/audio_jobs.h"
 #include "platform/system/file.h"
@@ -226,6 +228,19 @@ TEST_F(Batch, TheDestinationIsCheckedBeforeAnythingIsWritten) {
     EXPECT_TRUE(CanWriteInDirectory(outputs_.Path()));
     EXPECT_FALSE(CanWriteInDirectory(outputs_ / "missing"));
     EXPECT_EQ(outputs_.Names(), Lines{"a.mp2"});
+}
+
+TEST_F(Batch, ASourceWhoseDirectoryIsGoneFailsAloneBesideItsOwnOutput) {
+    std::filesystem::create_directory(sources_ / "gone");
+    const std::string lost = MakeWav("gone/a.wav");
+    const std::string kept = MakeWav("b.wav");
+    Add({lost, kept});
+    std::filesystem::remove_all(sources_ / "gone");
+    Run();
+    EXPECT_EQ(Codec(sources_ / "b.mp2"), "mp2,44100,2\n");
+    EXPECT_EQ(Log(), (Lines{"Converting...", "Error occurred:", "Unable to open file. " + lost,
+                            "Read " + kept + " (2 of 2)", "Write " + sources_ / "b.mp2", ""}));
+    EXPECT_TRUE(view_.boxes.empty());
 }
 
 TEST_F(Batch, RunsWithoutALogThatCannotBeMade) {
