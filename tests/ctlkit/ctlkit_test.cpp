@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "include/spin_button.h"
+#include "platform/system/file.h"
 #include "platform/window/automation.h"
 #include "platform/window/drawing.h"
 #include "tests/ctlkit/test_dialog.h"
@@ -181,26 +182,26 @@ std::string FindProgram(const std::string& name) {
     return {};
 }
 
-// An X server of our own on a free display, ended with the test.
+// An X server of its own, on a display that the server itself finds free, so that tests running
+// side by side never share one; with openbox to activate windows where it is installed.
 class XServer {
   public:
     XServer() {
         const std::string xvfb = FindProgram("Xvfb");
         if (xvfb.empty()) return;
-        for (int number = 91; number < 120 && display_.empty(); ++number) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-            const std::string name = ":" + std::to_string(number);
-            server_ = Start({xvfb, name, "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-            for (int wait = 0; wait < 50; ++wait) {
-                if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
-                    display_ = name;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The server writes the number of the display it took to its standard output.
+        const std::string number = directory_.Path() + "/display";
+        server_ = Start({xvfb, "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+                        number);
+        for (int wait = 0; wait < 100 && display_.empty(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::optional<std::string> written = ReadWholeFile(number, 64);
+            if (written && written->find('\n') != std::string::npos) {
+                display_ = ":" + written->substr(0, written->find('\n'));
             }
         }
         if (!display_.empty() && !FindProgram("openbox").empty()) {
-            manager_ = Start({"env", "DISPLAY=" + display_, FindProgram("openbox")});
+            manager_ = Start({"env", "DISPLAY=" + display_, FindProgram("openbox")}, "/dev/null");
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }
@@ -217,7 +218,7 @@ class XServer {
     const std::string& Display() const { return display_; }
 
   private:
-    static pid_t Start(const std::vector<std::string>& arguments) {
+    static pid_t Start(const std::vector<std::string>& arguments, const std::string& output) {
         const pid_t child = fork();
         if (child == 0) {
             std::vector<char*> argv;
@@ -225,7 +226,7 @@ class XServer {
                 argv.push_back(const_cast<char*>(argument.c_str()));
             }
             argv.push_back(nullptr);
-            freopen("/dev/null", "w", stdout);
+            freopen(output.c_str(), "w", stdout);
             freopen("/dev/null", "w", stderr);
             execv(argv[0][0] == '/' ? argv[0] : ("/usr/bin/" + arguments[0]).c_str(), argv.data());
             _exit(127);
@@ -233,6 +234,7 @@ class XServer {
         return child;
     }
 
+    TempDir directory_;
     std::string display_;
     pid_t server_ = -1;
     pid_t manager_ = -1;
@@ -251,10 +253,13 @@ TEST(TestDialog, WorksUnderARealXServerWithXdotool) {
 
     CommandResult demo;
     std::thread program([&] {
-        demo = RunCommand({"env", display, "QT_QPA_PLATFORM=xcb", Demo(), "--shot", shot});
+        // A key that never arrives fails the test instead of holding it up.
+        demo = RunCommand(
+            {"env", display, "QT_QPA_PLATFORM=xcb", "timeout", "60", Demo(), "--shot", shot});
     });
     const auto xdotool = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"env", display, FindProgram("xdotool")});
+        arguments.insert(arguments.begin(),
+                         {"env", display, "timeout", "60", FindProgram("xdotool")});
         return RunCommand(arguments);
     };
     const CommandResult found =

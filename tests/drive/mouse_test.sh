@@ -11,10 +11,11 @@ finish() {
 }
 trap finish EXIT
 export XDG_CONFIG_HOME=$dir/config QT_QPA_PLATFORM=xcb
-display=$((100 + RANDOM % 800))
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes a free display and writes its number, so that tests side by side never share one.
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$dir/display" 2>/dev/null &
 pids+=($!)
-export DISPLAY=:$display
+for _ in {1..100}; do [[ -s $dir/display ]] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$dir/display")
 for _ in {1..50}; do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 ffmpeg -nostdin -v error -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 "$dir/tone.wav"
