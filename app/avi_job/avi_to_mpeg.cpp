@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "app/avi_job/frame_plan.h"
@@ -78,12 +79,18 @@ ResultCode ConvertAVItoMPEG(Job& job, const std::string& source, const std::stri
         job.progress.rate = plan.target.rate;
         job.progress.scale = plan.target.scale;
 
-        const std::string tempVideo = MakeDestPath(inputs, kTempVideoStream);
-        const std::string tempAudio = MakeDestPath(inputs, kTempAudioStream);
+        // With sound the two streams wait in working files of the temporary names, so that files
+        // which already bear those names are never touched; both go with the job.
+        std::optional<PendingOutput> videoStream;
+        std::optional<PendingOutput> audioStream;
+        if (hasAudio) {
+            videoStream.emplace(MakeDestPath(inputs, kTempVideoStream));
+            audioStream.emplace(MakeDestPath(inputs, kTempAudioStream));
+        }
         // The output is written under its working name, so an earlier file of that name stays as
         // it was until the new one is complete.
         PendingOutput pending(output);
-        const std::string videoPath = hasAudio ? tempVideo : pending.WorkingPath();
+        const std::string videoPath = hasAudio ? videoStream->WorkingPath() : pending.WorkingPath();
         FrameSizeTable sizes;
         ResultCode result =
             EncodeVideo(job, plan, videoPath, videoBitRate, sizes, progress, request);
@@ -91,16 +98,15 @@ ResultCode ConvertAVItoMPEG(Job& job, const std::string& source, const std::stri
         RAVIClose();
         if (hasAudio && result == kOk) {
             job.hooks.refreshViewFrame();
-            result = mpa_encode_run(job, source, tempAudio, audio, AudioSourceKind::kAvi, progress);
+            const std::string& audioPath = audioStream->WorkingPath();
+            result = mpa_encode_run(job, source, audioPath, audio, AudioSourceKind::kAvi, progress);
             if (result == kOk) {
                 const MuxParams mux{plan.target.rate, plan.target.scale, plan.nOutputFrames,
                                     audio.layer,      audio.bit_rate,    audio.sample_rate};
-                result = MpegSysMux(job, pending.WorkingPath(), tempVideo, tempAudio, mux, sizes,
+                result = MpegSysMux(job, pending.WorkingPath(), videoPath, audioPath, mux, sizes,
                                     progress);
             }
-            DeleteFile(tempAudio);
         }
-        if (hasAudio) DeleteFile(tempVideo);
         if (result == kOk && !pending.Commit()) {
             job.flags.bWriteFailed = true;
             result = kMsgDiskFull;

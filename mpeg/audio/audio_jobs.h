@@ -39,6 +39,7 @@ struct AudioPass {
     // Video frames, at the rate and scale in job.progress. A negative last frame: to the end.
     int32_t firstFrame = 0;
     int32_t lastFrame = kToLastFrame;
+    std::string tempPath;  // where the samples go, unless describeOnly
 };
 
 struct AudioPassResult {
@@ -47,7 +48,7 @@ struct AudioPassResult {
 };
 
 // Describes the audio in job.progress.audio, channel mode included, and decodes it into the
-// headerless file MakeDestPath(job.inputs, kTempPcmFile) of the format job.inputs.tempPcmFormat.
+// headerless file pass.tempPath of the format job.inputs.tempPcmFormat.
 // After a success that file is the caller's to delete, even when it is empty.
 [[nodiscard]] AudioPassResult mpa_decode_run(Job& job, ByteSource& payload, const AudioPass& pass,
                                              const ProgressCallback& progress);

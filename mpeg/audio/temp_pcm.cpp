@@ -40,7 +40,7 @@ void pcm_temp_write(std::span<const int16_t> samples, int divisor, const PCMWAVE
 AudioPassResult WriteTempFile(Job& job, AudioStreamDecoder& decoder, const AudioPass& pass,
                               const ProgressCallback& progress) {
     constexpr size_t kWriteSize = 65536;
-    PendingOutput pending(MakeDestPath(job.inputs, kTempPcmFile));
+    PendingOutput pending(pass.tempPath);
     File file = File::Create(pending.WorkingPath());
     if (!file) return {kMsgCannotCreateTemp};
 

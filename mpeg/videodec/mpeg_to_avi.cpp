@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "bridge32/clipio32.h"
@@ -117,20 +118,40 @@ void DescribeVideo(Job& job, const VideoDecoder& decoder, std::optional<int32_t>
     job.progress.totalFrames = total.value_or(1);
 }
 
+// The sound of a job on its way into the AVI: a working file of the temporary name, made when the
+// sound is decoded, so that a file which already bears the name is never touched; it goes with
+// the job.
+class TempAudio {
+  public:
+    explicit TempAudio(std::string path) : path_(std::move(path)) {}
+    const std::string& Make() {
+        file_.emplace(path_);
+        return file_->WorkingPath();
+    }
+    const std::string& Path() const { return file_ ? file_->WorkingPath() : path_; }
+
+  private:
+    std::string path_;
+    std::optional<PendingOutput> file_;  // never committed
+};
+
 // The sound of the range in the temporary PCM file, or only its description. No audio packets at
 // all make a silent file: the pictures are still worth having.
 AudioPassResult RunAudioPass(Job& job, const std::string& source, const DecodeRequest& request,
-                             const FrameRange& range, const ProgressCallback& callback) {
+                             const FrameRange& range, TempAudio& audio,
+                             const ProgressCallback& callback) {
     job.progress.audio = {};
     job.inputs.mpegInfo.audio = {};
     AudioPayload payload;
     const ResultCode opened = payload.Open(source);
     if (opened == kMsgNotMpeg) return {};
     if (opened != kOk) return {opened};
-    const AudioPass pass{.describeOnly = request.destination.empty(),
+    const bool describeOnly = request.destination.empty();
+    const AudioPass pass{.describeOnly = describeOnly,
                          .format = request.audio,
                          .firstFrame = range.first,
-                         .lastFrame = range.last == kNoLastFrame ? -1 : range.last};
+                         .lastFrame = range.last == kNoLastFrame ? -1 : range.last,
+                         .tempPath = describeOnly ? std::string() : audio.Make()};
     AudioPassResult result = mpa_decode_run(job, payload, pass, callback);
     if (result.code == kOk) job.inputs.mpegInfo.audio = job.progress.audio;
     return result;
@@ -209,22 +230,6 @@ class AviOutput {
 };
 
 // Deletes the temporary sound when the job is over.
-class TempAudio {
-  public:
-    explicit TempAudio(std::string path) : path_(std::move(path)) {}
-    TempAudio(const TempAudio&) = delete;
-    TempAudio& operator=(const TempAudio&) = delete;
-    ~TempAudio() {
-        if (written_) DeleteFile(path_);
-    }
-    void SetWritten() { written_ = true; }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-    bool written_ = false;
-};
-
 ResultCode OpenDecoder(DecodeContext& context, const std::string& source) {
     const ResultCode check = StreamReader::MpegSysCheck(source);
     if (check == kMsgBadVideoData || check == kMsgCannotOpen) return check;
@@ -282,12 +287,7 @@ AudioPassResult DescribeSound(Job& job, const DecodeContext& context, const Deco
         job.inputs.mpegInfo.audio = {};
         return {};
     }
-    const std::string keptDirectory =
-        std::exchange(job.inputs.outputDirectory, DirectoryOf(audio.Path()));
-    AudioPassResult sound = RunAudioPass(job, request.source, request, range, callback);
-    job.inputs.outputDirectory = keptDirectory;
-    if (!request.destination.empty() && sound.code == kOk) audio.SetWritten();
-    return sound;
+    return RunAudioPass(job, request.source, request, range, audio, callback);
 }
 
 // Opens the source, or goes on with the context left open for it, and runs the range.

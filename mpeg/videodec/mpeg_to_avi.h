@@ -33,10 +33,11 @@ struct DecodeRequest {
 // from its path and size, and, unless it previews, a system stream's sound in job.progress.audio
 // as well.
 //
-// With a destination it reads outputDirectory (where the sound waits in kTempPcmFile; the
-// destination's own directory when empty), mpegOptions and sectionStart of job.inputs. The frames
-// to expect are counted in the file itself. A failure, or a stop where the destination existed,
-// leaves the destination as it was; a stop where there was none leaves the frames before it.
+// With a destination it reads outputDirectory (where the sound waits in a working file of
+// kTempPcmFile; the destination's own directory when empty), mpegOptions and sectionStart of
+// job.inputs. The frames to expect are counted in the file itself. A failure, or a stop where the
+// destination existed, leaves the destination as it was; a stop where there was none leaves the
+// frames before it.
 //
 // Without one the source stays open, so that the next call for the same file, unchanged, can go
 // on from there. The callback may call this function again, or CloseMPEGDecode: the run in

@@ -152,6 +152,28 @@ TEST(WorkingFile, OfALiveOutputOrOfSomeoneElseIsNeverTaken) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"clip.@#$"});
 }
 
+// The jobs keep their streams and sound in files of fixed temporary names beside the output; the
+// user's own files of those names must come through every conversion as they were.
+TEST_P(Killed, FilesOfTheTemporaryNamesAreNeverTouched) {
+    const KilledJob& job = GetParam();
+    const TempDir dir;
+    const std::string source = dir / job.source;
+    Ffmpeg(std::string(job.ffmpeg) + " " + source);
+    const char* const kTemporaryNames[] = {"~~temp.mpg", "~~temp.mp2", "~audio.tmp"};
+    for (const char* name : kTemporaryNames) WriteText(dir / name, name);
+    std::vector<std::string> arguments = {std::string(MOXAN_BUILD_DIR) + "/bin/bench_convert",
+                                          Kind(job), source, dir / job.output};
+    arguments.insert(arguments.end(), job.arguments.begin(), job.arguments.end());
+
+    const CommandResult run = RunCommand(arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    for (const char* name : kTemporaryNames) EXPECT_EQ(ReadText(dir / name), name);
+    std::vector<std::string> names = {job.source, job.output};
+    names.insert(names.end(), std::begin(kTemporaryNames), std::end(kTemporaryNames));
+    std::ranges::sort(names);
+    EXPECT_EQ(dir.Names(), names);
+}
+
 INSTANTIATE_TEST_SUITE_P(Jobs, Killed, testing::ValuesIn(kJobs),
                          [](const auto& row) { return std::string(row.param.name); });
 

@@ -217,8 +217,8 @@ TEST(Decoder, AnyBitsAfterAHeaderGiveAFrameOfSamples) {
 
 class AudioPassTest : public testing::Test {
   protected:
-    AudioPassResult Run(const AudioPass& pass, const ProgressCallback& progress = GoOn) {
-        job_.inputs.outputDirectory = dir_.Path();
+    AudioPassResult Run(AudioPass pass, const ProgressCallback& progress = GoOn) {
+        pass.tempPath = dir_ / kTempPcmFile;
         MemorySource payload(stream_);
         return mpa_decode_run(job_, payload, pass, progress);
     }
