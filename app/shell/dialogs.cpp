@@ -242,8 +242,8 @@ constexpr InfoRow kMp2Rows[] = {
     {"Channels:", 25},  {"Layer:", 26},     {"Bitrate:", 27},
 };
 
-int RunInfoDialog(const char* caption, std::span<const InfoRow> rows, const DialogFields& fields,
-                  int helpContext) {
+int RunInfoDialog(HWND owner, const char* caption, std::span<const InfoRow> rows,
+                  const DialogFields& fields, int helpContext) {
     constexpr int kRowHeight = 12;
     constexpr int kWidth = 236;
     std::vector<DialogItem> items;
@@ -259,7 +259,7 @@ int RunInfoDialog(const char* caption, std::span<const InfoRow> rows, const Dial
     const DialogTemplate layout{caption, kWidth, y + 22, items};
     const Shell& shell = TheShell();
     return DialogBox(
-        layout, shell.frame,
+        layout, owner,
         [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
             if (message == WM_INITDIALOG) {
                 CenterWindow(dialog);
@@ -364,24 +364,29 @@ int RunCompressionDialog(HWND owner) {
     return DialogBox(layout, owner, CompressionDlgProc, 0, TheShell().instance);
 }
 
-void ShowInfoDialog(int entryIndex) {
-    SourceList& list = TheShell().app.list;
-    if (entryIndex < 0 || entryIndex >= static_cast<int>(list.size())) return;
-    SourceEntry& entry = list[entryIndex];
-    if (auto* avi = std::get_if<AviSource>(&entry.blocks)) {
+void ShowInfoDialog(const SourceEntry& entry, HWND owner) {
+    if (const auto* avi = std::get_if<AviSource>(&entry.blocks)) {
         AviFileInfo info = avi->info;
         const DialogFields fields = AviInfoFields(info, entry.facts, CodecName(info.audioTag));
-        RunInfoDialog("AVI File Information", kAviRows, fields, kHelpAviInfo);
-    } else if (auto* wav = std::get_if<WavSource>(&entry.blocks)) {
+        RunInfoDialog(owner, "AVI File Information", kAviRows, fields, kHelpAviInfo);
+    } else if (const auto* wav = std::get_if<WavSource>(&entry.blocks)) {
         const DialogFields fields =
             WavInfoFields(wav->info, entry.facts, CodecName(wav->info.formatTag));
-        RunInfoDialog("WAV File Information", kWavRows, fields, kHelpWavInfo);
-    } else if (auto* mpeg = std::get_if<MpegSource>(&entry.blocks)) {
-        RunInfoDialog("MPEG File Information", kMpegRows, MpegInfoFields(mpeg->info),
+        RunInfoDialog(owner, "WAV File Information", kWavRows, fields, kHelpWavInfo);
+    } else if (const auto* mpeg = std::get_if<MpegSource>(&entry.blocks)) {
+        RunInfoDialog(owner, "MPEG File Information", kMpegRows, MpegInfoFields(mpeg->info),
                       kHelpMpegInfo);
-    } else if (auto* mp2 = std::get_if<Mp2Source>(&entry.blocks)) {
-        RunInfoDialog("MP2 File Information", kMp2Rows, Mp2InfoFields(mp2->info), kHelpMp2Info);
+    } else if (const auto* mp2 = std::get_if<Mp2Source>(&entry.blocks)) {
+        RunInfoDialog(owner, "MP2 File Information", kMp2Rows, Mp2InfoFields(mp2->info),
+                      kHelpMp2Info);
     }
+}
+
+void ShowInfoDialog(int entryIndex) {
+    const Shell& shell = TheShell();
+    const SourceList& list = shell.app.list;
+    if (entryIndex < 0 || entryIndex >= static_cast<int>(list.size())) return;
+    ShowInfoDialog(list[entryIndex], shell.frame);
 }
 
 void RunPreferencesDialog(HWND owner) {

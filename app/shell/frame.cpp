@@ -223,6 +223,9 @@ bool InitApplication() {
     app.view = &WindowView();
     app.preferences = ReadPreferences();
     app.converters = BindConverters();
+    // Info in Select Files describes the file under the cursor, over that dialog.
+    SetInfoDialogRunner(
+        [](AppState&, HWND owner, const SourceEntry& probed) { ShowInfoDialog(probed, owner); });
 
     if (!RegisterClass({.name = FrameClass(),
                         .procedure = FrameProc,

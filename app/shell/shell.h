@@ -119,8 +119,9 @@ void OpenHelp(HWND owner, int context, bool secondary);
 
 // Modal dialogs.
 int RunCompressionDialog(HWND owner);
-// By the entry's own type.
+// By the entry's own type; the list's entries are owned by the frame window.
 void ShowInfoDialog(int entryIndex);
+void ShowInfoDialog(const SourceEntry& entry, HWND owner);
 void RunPreferencesDialog(HWND owner);
 void RunAboutDialog(HWND owner);
 

@@ -274,6 +274,16 @@ TEST(Drive, InfoDescribesTheSelectedFile) {
     EXPECT_EQ(run.output, "21: My Tone.wav\n25: 44.10 kHz \n27: Stereo\n");
 }
 
+TEST(Drive, SelectFilesInfoDescribesTheTypedFile) {
+    const Program program;
+    Tone(program, "tone.mp2", "1 -c:a mp2 -b:a 128k");
+    const CommandResult run =
+        program.Drive({"click:1211", "type:1152=" + program.Path("tone.mp2"), "click:100",
+                       "show:21", "show:27", "click:1", "click:2"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "21: tone.mp2\n27: 128 KBits/Sec\n");
+}
+
 TEST(Drive, HelpHasATopicForEveryPageAndTheToolbar) {
     const Program program;
     Tone(program, "a.wav", "0.2");
