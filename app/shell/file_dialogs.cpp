@@ -47,6 +47,6 @@ void RunBrowse() {
 
 void RunScratch(int entryIndex) {
     Shell& shell = TheShell();
+    // The pages are left as they are: what was typed on them is not committed yet.
     RunScratchPad(shell.app, shell.dialog, entryIndex);
-    RefreshConversionPages();
 }

@@ -252,6 +252,18 @@ TEST(Drive, AviPageChecksTheFrameSize) {
     EXPECT_THAT(cleared.output, HasSubstr("109: 0\n")) << cleared.errors;
 }
 
+TEST(Drive, AWidthTypedBeforeTheScratchPadIsKeptAndConverts) {
+    const Program program;
+    Ffmpeg("-f lavfi -i testsrc=size=320x240:rate=25:duration=0.4 -c:v rawvideo -pix_fmt bgr24 \"" +
+           program.Path("clip.avi") + "\"");
+    const CommandResult run = program.Drive(
+        {"type:106=240", "click:1203", "click:20", "show:106", "type:109=180", "click:1000"},
+        {"clip.avi"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "106: 240\nbox: Conversion complete.\n");
+    EXPECT_EQ(Probe(program, "clip.mpg", "stream=width,height"), "240,180\n");
+}
+
 TEST(Drive, ConvertsAviToMpegAtTheChosenRate) {
     const Program program;
     Ffmpeg(
