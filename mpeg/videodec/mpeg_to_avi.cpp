@@ -206,8 +206,10 @@ class AviOutput {
         begun_ = false;
         const ResultCode ended = Checked(aviSaveEnd());
         if (result == kOk || result == kFinished) result = ended;
+        // A file over the data rate is whole all the same: the rate only warns.
+        const bool isWhole = ended == kOk || ended == kMsgDataRateExceeded;
         const bool keep = result == kOk || result == kMsgDataRateExceeded ||
-                          (result == kStopped && !hadFile_ && ended == kOk);
+                          (result == kStopped && !hadFile_ && isWhole);
         if (keep && !output_.Commit()) {
             job_.flags.bWriteFailed = true;
             return kMsgCannotWriteAvi;

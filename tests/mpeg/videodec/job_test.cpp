@@ -27,7 +27,7 @@ ProgressAnswer GoOn(const ProgressRecord&, ProgressKind, int) {
     return kGoOn;
 }
 
-MpegToAviOptions UncompressedOptions(int width, int height) {
+MpegToAviOptions UncompressedOptions(int width, int height, uint16_t dataRate) {
     MpegToAviOptions options{};
     options.width = width;
     options.height = height;
@@ -36,7 +36,7 @@ MpegToAviOptions UncompressedOptions(int width, int height) {
     options.keyFrameEvery = 1;
     options.interleave = 1;
     options.packEvery = 1;
-    options.dataRate = UINT16_MAX;  // KB/s: no warning
+    options.dataRate = dataRate;  // KB/s
     options.audio.format = MakePcmFormat<WAVEFORMATEX>(44100, 16, 2);
     return options;
 }
@@ -118,7 +118,7 @@ class JobTest : public testing::Test {
     ResultCode Convert(const std::string& source, const std::string& destination,
                        DecodeRequest request = {}, const ProgressCallback& callback = GoOn) {
         job_.inputs.outputDirectory = directory_.Path();
-        job_.inputs.mpegOptions = UncompressedOptions(width_, height_);
+        job_.inputs.mpegOptions = UncompressedOptions(width_, height_, dataRate_);
         request.source = source;
         request.destination = destination;
         return ConvertMPEGtoAVI(job_, request, callback);
@@ -160,6 +160,7 @@ class JobTest : public testing::Test {
     Job job_;
     int width_ = 96;
     int height_ = 80;
+    uint16_t dataRate_ = UINT16_MAX;  // no warning
 };
 
 void PrintTo(const JobCase& job, std::ostream* out) {
@@ -315,6 +316,11 @@ TEST_F(JobTest, AStopOrAFailureLeavesTheOlderFileAsItWas) {
     const std::string fresh = directory_ / "fresh.avi";
     EXPECT_EQ(Convert(source, fresh, {}, stopAt(ProgressKind::kVideo, 5)), kStopped);
     EXPECT_EQ(Frames(fresh).size(), 5u);
+    // Also when they came faster than the data rate asked for.
+    dataRate_ = 1;
+    const std::string fast = directory_ / "fast.avi";
+    EXPECT_EQ(Convert(source, fast, {}, stopAt(ProgressKind::kVideo, 5)), kStopped);
+    EXPECT_EQ(Frames(fast).size(), 5u);
     EXPECT_EQ(Convert(source, directory_ / "none/x.avi"), kMsgCannotCreate);
 }
 
