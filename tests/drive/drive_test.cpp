@@ -311,6 +311,10 @@ TEST(Drive, HelpHasATopicForEveryPageAndTheToolbar) {
 TEST(Drive, AStepOnAControlThatCannotBeUsedFails) {
     const Program program;
     EXPECT_EQ(program.Drive({"click:1202"}).status, 1);  // Info, with nothing selected
+    // Without a saved list to read, the list starts empty with nothing to remove.
+    program.Preferences("SaveWhenExit=0\n");
+    EXPECT_EQ(program.Drive({"click:1212"}).status, 1);
+    EXPECT_EQ(program.Drive({"click:1213"}).status, 1);
     EXPECT_EQ(program.Drive({"click:4711"}).status, 1);
     EXPECT_EQ(program.Drive({"click:1211"}).status, 0);
 }
