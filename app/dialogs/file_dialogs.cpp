@@ -8,6 +8,7 @@
 
 #include "app/dialogs/avi_texts.h"
 #include "app/dialogs/dialogs.h"
+#include "app/dialogs/help_key.h"
 #include "app/dialogs/scratch_art.h"
 #include "app/messages.h"
 #include "app/source_probe.h"
@@ -333,6 +334,7 @@ LRESULT SelectFilesHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             CenterWindowOver(dialog, nullptr);
             CheckDlgButton(dialog, kIdAutoPlay, preview.autoPlay);
             CheckDlgButton(dialog, kIdMute, preview.mute);
+            HelpOnF1(dialog, pshHelp);
             return 0;
         }
         case WM_DESTROY:
@@ -518,6 +520,7 @@ std::optional<std::string> RunListFileDialog(AppState& app, HWND owner, bool sav
                 SetDlgItemText(dialog, stc2, "List Files of &Type:");
             }
             CenterWindowOver(dialog, nullptr);
+            HelpOnF1(dialog, pshHelp);
             return 1;
         }
         if (message != WM_COMMAND) return 0;
@@ -552,6 +555,7 @@ bool RunDirectoryDialog(AppState& app, HWND owner, HWND directoryEdit) {
                                                 LPARAM lParam) -> LRESULT {
         if (message == WM_INITDIALOG) {
             CenterWindowOver(dialog, nullptr);
+            HelpOnF1(dialog, pshHelp);
             return 0;
         }
         if (message != WM_COMMAND) return 0;

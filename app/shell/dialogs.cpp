@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "app/dialogs/help_key.h"
 #include "app/messages.h"
 #include "app/option_fields.h"
 #include "app/preferences.h"

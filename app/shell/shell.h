@@ -113,8 +113,6 @@ void DrawFrameFitted(HDC dc, HWND window, const ProgressRecord& record);
 void CreateToolbar(HWND dialog);
 void ContextHelp();
 void CenterWindow(HWND window);
-// F1 anywhere in a modal dialog presses its Help button.
-void HelpOnF1(HWND dialog, int helpButton);
 void OpenHelp(HWND owner, int context, bool secondary);
 
 // Modal dialogs.

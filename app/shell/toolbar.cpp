@@ -235,33 +235,6 @@ void ContextHelp() {
     OpenHelp(shell.frame, kHelpMainDialog, false);
 }
 
-namespace {
-
-constexpr char kFormerProcedure[] = "shell.formerProcedure";
-constexpr char kHelpButton[] = "shell.helpButton";
-
-// F1 on any control of the dialog presses its Help button.
-LRESULT HelpKeyProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto former = reinterpret_cast<WNDPROC>(GetProp(control, kFormerProcedure));
-    if (message == WM_KEYDOWN && wParam == VK_F1) {
-        const HWND dialog = GetParent(control);
-        const int help = static_cast<int>(GetProp(control, kHelpButton));
-        PostCommand(dialog, {help, GetDlgItem(dialog, help), BN_CLICKED});
-        return 0;
-    }
-    return former ? former(control, message, wParam, lParam) : 0;
-}
-
-}  // namespace
-
-void HelpOnF1(HWND dialog, int helpButton) {
-    for (const HWND control : GetChildWindows(dialog)) {
-        SetProp(control, kHelpButton, helpButton);
-        SetProp(control, kFormerProcedure,
-                reinterpret_cast<intptr_t>(SubclassWindow(control, HelpKeyProc)));
-    }
-}
-
 void CenterWindow(HWND window) {
     CenterWindowOver(window, nullptr);
     RedrawWindow(window);

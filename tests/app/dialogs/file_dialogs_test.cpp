@@ -2,8 +2,10 @@
 // choice, the list file dialogs and Select Directory.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -54,6 +56,18 @@ void ClickLine(HWND dialog, int id, const std::string& text,
 void Click(HWND control) {
     QWidget* widget = WidgetOf(control);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// The title of the help topic on show, which is then closed; empty when none is shown.
+std::string TakeShownHelp() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* viewer = qobject_cast<QTextBrowser*>(widget);
+        if (!viewer || !viewer->isVisible()) continue;
+        const std::string title = viewer->windowTitle().toStdString();
+        viewer->close();
+        return title;
+    }
+    return "";
 }
 
 // The share of the preview area's pixels that are neither the dialog's face colour nor white, and
@@ -242,11 +256,36 @@ TEST_F(FileDialogsTest, AutoPlayInfoAndBrowse) {
 }
 
 TEST_F(FileDialogsTest, ListFilesAndDirectories) {
+    HWND dialog = nullptr;
+    // F1 shows the dialog's own topic, as its Help button does.
+    const auto pressF1 = [&](const std::string& caption) {
+        dialog = GetActiveWindow();
+        EXPECT_EQ(GetWindowText(dialog), caption);
+        Press(GetFocus(), Qt::Key_F1);
+    };
     RunWhenIdle({
-        [this] {
-            const HWND dialog = GetActiveWindow();
-            EXPECT_EQ(GetWindowText(dialog), "Save List File");
+        [&] { pressF1("Select Files"); },
+        [&] {
+            EXPECT_EQ(TakeShownHelp(), "Select Files");
+            Press(GetDlgItem(dialog, edt1), Qt::Key_Escape);
+        },
+    });
+    EXPECT_FALSE(RunSelectFilesDialog(app_, owner_));
+    RunWhenIdle({
+        [&] { pressF1("Load List File"); },
+        [&] {
+            EXPECT_EQ(TakeShownHelp(), "Load List File");
+            Press(GetDlgItem(dialog, edt1), Qt::Key_Escape);
+        },
+    });
+    EXPECT_FALSE(RunListFileDialog(app_, owner_, false));
+    RunWhenIdle({
+        [&] {
+            pressF1("Save List File");
             Shoot(dialog, "save_list_file.png");
+        },
+        [&] {
+            EXPECT_EQ(TakeShownHelp(), "Save List File");
             TypeName(dialog, "batch");
             Press(GetDlgItem(dialog, edt1), Qt::Key_Return);
         },
@@ -256,13 +295,15 @@ TEST_F(FileDialogsTest, ListFilesAndDirectories) {
     const HWND edit =
         CreateWindow(kEditClass, "", WS_CHILD | WS_VISIBLE, RECT::At(5, 5, 200, 20), owner_, 1254);
     RunWhenIdle({
-        [this] {
-            const HWND dialog = GetActiveWindow();
-            EXPECT_EQ(GetWindowText(dialog), "Select Directory");
+        [&] {
+            pressF1("Select Directory");
             Shoot(dialog, "select_directory.png");
+        },
+        [&] {
+            EXPECT_EQ(TakeShownHelp(), "Select Directory");
             ClickLine(dialog, lst2, "clips/");  // chosen without opening it
         },
-        [] { Click(GetDlgItem(GetActiveWindow(), IDOK)); },
+        [&] { Click(GetDlgItem(dialog, IDOK)); },
     });
     EXPECT_TRUE(RunDirectoryDialog(app_, owner_, edit));
     EXPECT_EQ(GetWindowText(edit), dir_ / "clips/");
