@@ -156,7 +156,10 @@ MOXAN_EXPORT int QVCMATESEXEC(HMENU popup, int item) {
                 return 0;
             }
         }
-        const std::string path = ProgramPathOf(value);
+        // Taken against the current directory, where the popup found it: a name without a
+        // directory would otherwise be looked up along PATH, and a relative one would be sought
+        // again from inside its own directory.
+        const std::string path = GetFullPathName(ProgramPathOf(value));
         if (!FileExists(path)) return ShowConfigMessage(kMsgNoProgramFile, false);
         const std::string former = GetCurrentDirectory();
         const std::string directory = DirectoryOf(path);

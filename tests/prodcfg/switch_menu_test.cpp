@@ -122,6 +122,27 @@ TEST_F(SwitchPopup, StartsExactlyTheChosenProgramInItsOwnDirectory) {
     DestroyMenu(bar);
 }
 
+TEST_F(SwitchPopup, StartsAProgramNamedWithoutAFullPathFromWhereThePopupFoundIt) {
+    pump_.AnswerBoxes();
+    fs::create_directory(programs_ / "bin");
+    Program("bin/tool");
+    Program("here");
+    const std::string before = GetCurrentDirectory();
+    SetCurrentDirectory(programs_.Path());
+    Key("Tool", "bin/tool");
+    Key("Here", "here;HereClass");
+    const HMENU bar = CreateMenu();
+    const HMENU popup = QVCAPPENDMATESMENU(kStreamwright, 0, bar);
+    ASSERT_THAT(Entries(popup), ElementsAre(Entry{30000, "&1 Here"}, Entry{30001, "&2 Tool"}));
+    EXPECT_EQ(QVCMATESEXEC(popup, 30001), 1);
+    EXPECT_EQ(QVCMATESEXEC(popup, 30000), 1);
+    EXPECT_EQ(GetCurrentDirectory(), programs_.Path());
+    EXPECT_THAT(pump_.Boxes(), testing::IsEmpty());
+    EXPECT_TRUE(pump_.RunUntil([&] { return Started("bin/tool") && Started("here"); }, 5000));
+    SetCurrentDirectory(before);
+    DestroyMenu(bar);
+}
+
 TEST_F(SwitchPopup, BringsARunningProgramForwardAndReportsWhatCannotStart) {
     pump_.AnswerBoxes();
     RegisterClass({.name = "RunningMate", .procedure = DefWindowProc, .background = kWhite});
