@@ -11,6 +11,7 @@ install(TARGETS ${MOXAN_LIBRARIES} LIBRARY DESTINATION ${MOXAN_INSTALL_DIR})
 install(TARGETS clipconv RUNTIME DESTINATION ${MOXAN_INSTALL_DIR})
 install(FILES help/clipconv.md DESTINATION ${MOXAN_INSTALL_DIR} RENAME clipconv.hlp)
 install(FILES help/products.md DESTINATION ${MOXAN_INSTALL_DIR} RENAME products.hlp)
+install(FILES help/gloss.md DESTINATION ${MOXAN_INSTALL_DIR} RENAME gloss.hlp)
 # A relative link, so that the tree can be moved to any prefix.
 file(RELATIVE_PATH program_from_bin /${CMAKE_INSTALL_BINDIR} /${MOXAN_INSTALL_DIR}/clipconv)
 install(CODE "

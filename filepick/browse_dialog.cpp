@@ -107,6 +107,11 @@ constexpr DialogTemplate kBrowseTemplate{"Browse", 378, 190, kBrowseItems};
 HINSTANCE instance = RegisterModule(kStrings);
 BrowseState state{.intl = ReadIntlSettings()};
 
+// The library's help lies beside the program, with the program's own.
+std::string HelpPath() {
+    return GetProgramDirectory() + "gloss.hlp>d";
+}
+
 void EndWith(HWND dialog, int result) {
     PostCommand(dialog, {IDABORT, nullptr, result});
 }
@@ -404,10 +409,7 @@ LRESULT OnHookCommand(HWND dialog, const Command& command) {
         case kIdScan: Scan(dialog); return 1;
         case kIdDelete: Delete(dialog); return 1;
         case kIdRename: Rename(dialog); return 1;
-        case pshHelp:
-            WinHelp(dialog, GetProgramDirectory() + "gloss.hlp>d", HelpCommand::kContext,
-                    kHelpContext);
-            return 0;
+        case pshHelp: WinHelp(dialog, HelpPath(), HelpCommand::kContext, kHelpContext); return 0;
         case lst2:
             if (command.code != kRebuildCode) return 0;
             if (!BuildFileTable(dialog)) EndWith(dialog, kBrowseFailed);
@@ -494,6 +496,7 @@ LRESULT FINDFILEHOOKDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
         case WM_INITDIALOG: return OnInitDialog(dialog, lParam);
         case WM_COMMAND: return OnHookCommand(dialog, CommandOf(wParam, lParam));
+        case WM_DESTROY: WinHelp(dialog, HelpPath(), HelpCommand::kQuit, 0); return 0;
         default: return 0;
     }
 }

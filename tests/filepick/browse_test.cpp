@@ -1,8 +1,10 @@
 // The browse library as its callers meet it: loaded by name and driven by real input offscreen.
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QListWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <cstdlib>
 #include <filesystem>
 
@@ -282,6 +284,35 @@ TEST_F(BrowseLibrary, TheScanSearchesTheTreeAndEscKeepsWhatItFound) {
     });
     HGLOBAL block = nullptr;
     EXPECT_EQ(Find(dir_ / "*.wav", &block), kBrowseCancelled);
+}
+
+QTextBrowser* ShownHelp() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* viewer = qobject_cast<QTextBrowser*>(widget);
+        if (viewer && viewer->isVisible()) return viewer;
+    }
+    return nullptr;
+}
+
+TEST_F(BrowseLibrary, HelpShowsTheTopicOfTheBrowseDialogUntilTheDialogCloses) {
+    std::string box = "(not looked at)";
+    std::string title;
+    RunWhenIdle({
+        [&] { Click(GetActiveWindow(), pshHelp); },
+        [&] {
+            const HWND shown = FindMessageBox();
+            box = shown ? GetDlgItemText(shown, kIdMessageText) : "";
+            if (shown) Press(Qt::Key_Return);
+            if (QTextBrowser* viewer = ShownHelp()) title = viewer->windowTitle().toStdString();
+        },
+        [&] { Click(GetActiveWindow(), IDCANCEL); },
+    });
+    HGLOBAL block = nullptr;
+    EXPECT_EQ(Find(dir_ / "*.avi", &block), kBrowseCancelled);
+    EXPECT_EQ(box, "");
+    EXPECT_EQ(title, "Browse");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownHelp(), nullptr);
 }
 
 TEST_F(BrowseLibrary, TheMediaLibraryBrowsesThroughTheBridge) {

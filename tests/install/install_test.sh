@@ -10,7 +10,8 @@ cmake --install "$build" --prefix "$work/first" >/dev/null
 mv "$work/first" "$work/moved"
 prefix=$work/moved
 
-for file in lib/moxan/clipconv.hlp lib/moxan/products.hlp lib/moxan/libclipio16.so \
+for file in lib/moxan/clipconv.hlp lib/moxan/products.hlp lib/moxan/gloss.hlp \
+    lib/moxan/libclipio16.so \
     share/applications/moxan-streamwright.desktop \
     share/icons/hicolor/scalable/apps/moxan-streamwright.svg; do
     [[ -f $prefix/$file ]] || { echo "missing $file"; exit 1; }
