@@ -1,8 +1,7 @@
 // The Switch popup: the suite's other programs from section QPL of "moxan.ini", the desktop's
 // utilities, starting or bringing forward the one chosen, and a hint for each item.
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -59,18 +58,21 @@ bool ChangeToProgramDir(std::string directory) {
     return !directory.empty() && SetCurrentDirectory(directory);
 }
 
-// The system's error code for a start that failed.
-int StartErrorOf(const std::string& path) {
+// The system's error code for a start that failed for this reason.
+int StartErrorOf(const std::string& path, int error) {
     if (!FileExists(path)) return kExecFileNotFound;
-    if (access(path.c_str(), X_OK) != 0) return kExecInvalidExe;
-    return kExecOutOfMemory;
+    if (error == ENOMEM || error == EAGAIN) return kExecOutOfMemory;
+    // Not marked as a program, not one that this system runs, or its interpreter is missing.
+    return kExecInvalidExe;
 }
 
 // Starts the program, shown normally, without a shell; a failure is told as a warning.
 bool Start(const std::string& path) {
     const std::string arguments[] = {path};
+    errno = 0;
     if (StartProgram(arguments)) return true;
-    ShowConfigMessage(ExecErrorToMessage(StartErrorOf(path)), false);
+    const int error = errno;
+    ShowConfigMessage(ExecErrorToMessage(StartErrorOf(path, error)), false);
     return false;
 }
 

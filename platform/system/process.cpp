@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <vector>
 
@@ -29,8 +30,11 @@ bool StartProgram(std::span<const std::string> arguments) {
     }
     vector.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawnp(&child, vector[0], nullptr, nullptr, vector.data(), environ) != 0)
+    if (const int error = posix_spawnp(&child, vector[0], nullptr, nullptr, vector.data(), environ);
+        error != 0) {
+        errno = error;
         return false;
+    }
     children.push_back(child);
     return true;
 }

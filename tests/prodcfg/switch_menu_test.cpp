@@ -152,10 +152,14 @@ TEST_F(SwitchPopup, BringsARunningProgramForwardAndReportsWhatCannotStart) {
     Key("Broken", Program("broken"));
     Key("Plain", programs_ / "plain.txt");
     WriteBytes(programs_ / "plain.txt", Bytes{'x'});
+    // Marked as a program, but not one.
+    Key("Text", programs_ / "text");
+    WriteBytes(programs_ / "text", Bytes{'x'});
+    fs::permissions(programs_ / "text", fs::perms::owner_all);
     const HMENU bar = CreateMenu();
     const HMENU popup = QVCAPPENDMATESMENU(kStreamwright, 0, bar);
     ASSERT_THAT(Entries(popup), ElementsAre(Entry{30000, "&1 Broken"}, Entry{30001, "&2 Mate"},
-                                            Entry{30002, "&3 Plain"}));
+                                            Entry{30002, "&3 Plain"}, Entry{30003, "&4 Text"}));
     EXPECT_EQ(QVCMATESEXEC(popup, 30001), 0);
     EXPECT_EQ(QVCLOOKFORMATES("OwnClass"), running);
     EXPECT_EQ(QVCLOOKFORMATES("runningmate"), nullptr);
@@ -163,8 +167,9 @@ TEST_F(SwitchPopup, BringsARunningProgramForwardAndReportsWhatCannotStart) {
     fs::remove(programs_ / "broken");
     EXPECT_EQ(QVCMATESEXEC(popup, 30000), 0);
     EXPECT_EQ(QVCMATESEXEC(popup, 30002), 0);
-    EXPECT_THAT(pump_.Boxes(),
-                ElementsAre("Unable to find the program file.", "Invalid .EXE file."));
+    EXPECT_EQ(QVCMATESEXEC(popup, 30003), 0);
+    EXPECT_THAT(pump_.Boxes(), ElementsAre("Unable to find the program file.", "Invalid .EXE file.",
+                                           "Invalid .EXE file."));
     pump_.Run();
     EXPECT_FALSE(Started("mate"));
     DestroyWindow(running);
