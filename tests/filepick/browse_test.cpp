@@ -286,14 +286,6 @@ TEST_F(BrowseLibrary, TheScanSearchesTheTreeAndEscKeepsWhatItFound) {
     EXPECT_EQ(Find(dir_ / "*.wav", &block), kBrowseCancelled);
 }
 
-QTextBrowser* ShownHelp() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* viewer = qobject_cast<QTextBrowser*>(widget);
-        if (viewer && viewer->isVisible()) return viewer;
-    }
-    return nullptr;
-}
-
 TEST_F(BrowseLibrary, HelpShowsTheTopicOfTheBrowseDialogUntilTheDialogCloses) {
     std::string box = "(not looked at)";
     std::string title;

@@ -60,14 +60,11 @@ void Click(HWND control) {
 
 // The title of the help topic on show, which is then closed; empty when none is shown.
 std::string TakeShownHelp() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* viewer = qobject_cast<QTextBrowser*>(widget);
-        if (!viewer || !viewer->isVisible()) continue;
-        const std::string title = viewer->windowTitle().toStdString();
-        viewer->close();
-        return title;
-    }
-    return "";
+    QTextBrowser* viewer = ShownHelp();
+    if (!viewer) return "";
+    const std::string title = viewer->windowTitle().toStdString();
+    viewer->close();
+    return title;
 }
 
 // The share of the preview area's pixels that are neither the dialog's face colour nor white, and

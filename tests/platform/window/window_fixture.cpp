@@ -148,6 +148,14 @@ HWND FindMessageBox() {
     return nullptr;
 }
 
+QTextBrowser* ShownHelp() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* viewer = qobject_cast<QTextBrowser*>(widget);
+        if (viewer && viewer->isVisible()) return viewer;
+    }
+    return nullptr;
+}
+
 void RunWhenIdle(std::vector<std::function<void()>> steps) {
     auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
     auto next = std::make_shared<size_t>(0);

@@ -2,6 +2,7 @@
 // widget under a handle, so that tests can send real Qt input.
 #pragma once
 
+#include <QTextBrowser>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -44,5 +45,7 @@ void TypeText(QWidget* widget, const QString& text);
 QWidget* WidgetOf(HWND window);
 // The front message box, if one is open.
 HWND FindMessageBox();
+// The help viewer on show, if one is.
+QTextBrowser* ShownHelp();
 // Runs a step whenever the program is idle, until every step has run; then keeps answering no.
 void RunWhenIdle(std::vector<std::function<void()>> steps);

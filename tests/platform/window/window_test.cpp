@@ -465,14 +465,6 @@ TEST(Shell, DroppedFilesArriveAsOneMessageWithEveryName) {
     DestroyWindow(window);
 }
 
-QTextBrowser* ShownHelp() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* viewer = qobject_cast<QTextBrowser*>(widget);
-        if (viewer && viewer->isVisible()) return viewer;
-    }
-    return nullptr;
-}
-
 TEST(Shell, HelpOpensATopicByItsContextNumberAndFollowsLinks) {
     Pump pump;
     const TempDir folder;
