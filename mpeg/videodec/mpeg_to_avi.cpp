@@ -231,7 +231,6 @@ class AviOutput {
     bool begun_ = false;
 };
 
-// Deletes the temporary sound when the job is over.
 ResultCode OpenDecoder(DecodeContext& context, const std::string& source) {
     const ResultCode check = StreamReader::MpegSysCheck(source);
     if (check == kMsgBadVideoData || check == kMsgCannotOpen) return check;
