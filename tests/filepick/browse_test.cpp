@@ -1,7 +1,7 @@
 // The browse library as its callers meet it: loaded by name and driven by real input offscreen.
 #include <gmock/gmock.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QTest>
 #include <QTextBrowser>

@@ -2,7 +2,6 @@
 // choice, the list file dialogs and Select Directory.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QListWidget>
 #include <QTest>
 #include <QTextBrowser>
