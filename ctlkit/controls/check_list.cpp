@@ -355,7 +355,6 @@ void DrawItem(const DRAWITEMSTRUCT& item) {
             }
         }
     }
-    DrawListFrame(item.hwndItem);
 }
 
 bool IsCheckListCandidate(HWND window) {
@@ -533,6 +532,11 @@ MOXAN_EXPORT LRESULT QV3DNEWLISTPROC(HWND list, UINT message, WPARAM wParam, LPA
                 Drag(list, *slot, current, PointOf(lParam));
             }
             return 0;
+        }
+        case WM_PAINT: {
+            const LRESULT result = CallSystem(list, message, wParam, lParam);
+            DrawListFrame(list);
+            return result;
         }
         case WM_CANCELMODE:
             if (GetCapture() == list) ReleaseCapture();

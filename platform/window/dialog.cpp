@@ -190,13 +190,15 @@ HWND CreateDialogWindow(const DialogTemplate& layout, HWND parent, DLGPROC proce
             return nullptr;
         }
     }
-    const HWND first = NextTabStop(dialog, nullptr, false);
+    HWND first = NextTabStop(dialog, nullptr, false);
     const auto state = WindowExtra<DialogState>(dialog);
     const LRESULT takeFocus =
         state->procedure
             ? state->procedure(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), parameter)
             : 1;
     if (!IsWindow(dialog)) return nullptr;
+    // The procedure may have replaced that control by another in its place.
+    if (takeFocus && !IsWindow(first)) first = NextTabStop(dialog, nullptr, false);
     if (takeFocus && IsWindow(first)) GotoDlgCtrl(first);
     return dialog;
 }

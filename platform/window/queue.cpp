@@ -269,15 +269,28 @@ void PaintNow() {
     State& state = Queue();
     state.paintPending = false;
     bool painted = false;
+    std::vector<HWND> paintedNow;
     for (const HWND window : AllWindows()) {
         const auto record = FindWindowRecord(window);
-        if (!record || !record->invalid || !record->picture || !IsWindowVisible(window)) continue;
+        if (!record || !IsWindowVisible(window)) continue;
+        if (!record->picture) {
+            // A standard control's widget paints itself. Its procedure still hears WM_PAINT, after
+            // its parent's, so that a subclass can draw around it on the parent.
+            const bool parentPainted =
+                std::ranges::find(paintedNow, record->parent) != paintedNow.end();
+            if (std::exchange(record->invalid, false) || parentPainted) {
+                SendMessage(window, WM_PAINT);
+            }
+            continue;
+        }
+        if (!record->invalid) continue;
         record->invalid = false;
         if (std::exchange(record->erase, false) && record->background) {
             record->picture->image.fill(ToQColor(*record->background));
         }
         SendMessage(window, WM_PAINT);
         record->presentPending = true;
+        paintedNow.push_back(window);
     }
     for (const HWND window : AllWindows()) {
         const auto record = FindWindowRecord(window);

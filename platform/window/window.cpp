@@ -275,7 +275,9 @@ HWND CreateWindow(std::string_view className, std::string_view text, uint32_t st
     record->doubleClicks = windowClass->doubleClicks;
     record->parent = parent;
     record->id = id;
-    record->style = style & ~WS_VISIBLE;
+    // The style reads as asked from WM_NCCREATE on, so that a control can record it while it is
+    // made; only its widget waits until WM_CREATE has been answered.
+    record->style = style;
     record->text = text;
     record->instance = instance;
     record->picture = std::make_shared<Bitmap::Pixels>();
@@ -434,6 +436,7 @@ bool ShowWindow(HWND window, bool visible) {
     const bool was = record->style & WS_VISIBLE;
     record->style = visible ? record->style | WS_VISIBLE : record->style & ~WS_VISIBLE;
     if (visible) MarkPaintPending();  // what was left unpainted while hidden
+    if (visible && !record->picture) record->invalid = true;
     if (QWidget* widget = record->IsTopLevel() ? record->frame.data() : record->widget.data()) {
         widget->setVisible(visible);
         if (visible && record->IsTopLevel() && HasCaption(record->style) && CanRaise()) {
@@ -522,6 +525,8 @@ bool MoveWindow(HWND window, const RECT& rect) {
         ApplyTopLevelGeometry(*record, rect);
     } else {
         record->widget->setGeometry(ToQRect(rect));
+        // What a standard control draws around itself goes with it.
+        if (!record->picture) InvalidateWindow(window);
     }
     return true;
 }
@@ -565,11 +570,12 @@ void CenterWindowOver(HWND window, HWND other) {
 void InvalidateWindow(HWND window, bool erase) {
     const auto record = FindWindowRecord(window);
     if (!record) return;
+    record->invalid = true;
     if (!record->picture) {
         if (record->widget) record->widget->update();
+        MarkPaintPending();
         return;
     }
-    record->invalid = true;
     record->erase = record->erase || erase;
     MarkPaintPending();
 }

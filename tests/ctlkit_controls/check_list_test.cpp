@@ -18,9 +18,9 @@ constexpr DialogItem kItems[] = {
     item::List(kIdOnRelease, {80, 4, 70, 60},
                LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | kCheckOnRelease),
     item::List(kIdPlain, {156, 4, 70, 60}, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | kDragOnly),
-    item::List(kIdSorted, {4, 70, 70, 60},
+    item::List(kIdSorted, {4, 70, 70, 50},
                LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_SORT | kCheckOnPress),
-    item::List(kIdData, {80, 70, 70, 60}, LBS_OWNERDRAWFIXED | LBS_USETABSTOPS | kCheckOnPress),
+    item::List(kIdData, {80, 70, 70, 50}, LBS_OWNERDRAWFIXED | LBS_USETABSTOPS | kCheckOnPress),
     item::Button(IDOK, "OK", {156, 110, 40, 14}),
 };
 constexpr DialogTemplate kLayout{"Check lists", 232, 130, kItems,
@@ -67,9 +67,32 @@ class CheckList : public testing::Test {
     int Check(int id, int row) const {
         return static_cast<int>(SendMessage(List(id), kGetCheck, static_cast<WPARAM>(row)));
     }
+    // What the dialog shows at that point of a list, and the point in it: a list that is not
+    // shown is not found there.
+    std::pair<QWidget*, QPoint> OnScreen(int id, QPoint point) const {
+        QWidget* dialog = WidgetOf(dialog_);
+        const QPoint at = Viewport(id)->mapTo(dialog, point);
+        QWidget* shown = dialog->childAt(at);
+        if (!shown) return {dialog, at};
+        return {shown, shown->mapFrom(dialog, at)};
+    }
     void Click(int id, int row) {
-        QTest::mouseClick(Viewport(id), Qt::LeftButton, Qt::NoModifier, Row(id, row));
+        const auto [target, at] = OnScreen(id, Row(id, row));
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
         test_.pump.Run();
+    }
+    // A key to the control with the focus, through the dialog as the user's keys go.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = GetFocus() ? WidgetOf(GetFocus()) : WidgetOf(dialog_);
+        QTest::keyClick(focus, key, modifiers);
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            MSG message;
+            while (PeekMessage(message, PeekMode::kRemove)) {
+                if (!IsDialogMessage(dialog_, message)) DispatchMessage(message);
+            }
+        }
+        FlushPainting();
     }
     // Presses on a row, then moves through the points and lets go, inside the list's own loop.
     void DragTo(int id, int row, std::vector<QPoint> path) {
@@ -81,7 +104,8 @@ class CheckList : public testing::Test {
             QTest::mouseRelease(Viewport(id), Qt::LeftButton, Qt::NoModifier, path.back());
         });
         RunWhenIdle(std::move(steps));
-        QTest::mousePress(Viewport(id), Qt::LeftButton, Qt::NoModifier, Row(id, row));
+        const auto [target, at] = OnScreen(id, Row(id, row));
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
         test_.pump.Run();
         SetIdleHook(nullptr);
         test_.pump.Run();
@@ -90,6 +114,46 @@ class CheckList : public testing::Test {
     ControlTest test_;
     HWND dialog_;
 };
+
+TEST_F(CheckList, TheReplacementsAreShownInTheDialogInTabOrderFramedEvenWhenEmpty) {
+    for (const int id : {kIdOnPress, kIdOnRelease, kIdPlain, kIdSorted, kIdData}) {
+        EXPECT_TRUE(IsWindowVisible(List(id))) << id;
+        EXPECT_EQ(OnScreen(id, {10, 5}).first, Viewport(id)) << id;
+    }
+    // The dialog starts on its first list. Tab goes from OK round to it and on to the second,
+    // as the template orders them; Space then toggles the item that a click made current.
+    EXPECT_EQ(GetFocus(), List(kIdOnPress));
+    GotoDlgCtrl(GetDlgItem(dialog_, IDOK));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(GetFocus(), List(kIdOnPress));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(GetFocus(), List(kIdOnRelease));
+    Click(kIdOnRelease, 3);
+    EXPECT_EQ(Check(kIdOnRelease, 3), 1);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Check(kIdOnRelease, 3), 0);
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(GetFocus(), List(kIdOnPress));
+
+    // The sunken frame around the list that has no items yet: gray above and left, white below
+    // and right, on the dialog just outside the list, also once the dialog is painted again.
+    InvalidateWindow(dialog_, true);
+    FlushPainting();
+    const QImage shown = WidgetOf(dialog_)->grab().toImage();
+    const auto color = [&](int x, int y) {
+        const QColor pixel = shown.pixelColor(QPoint(x, y) * shown.devicePixelRatio());
+        return RGB(pixel.red(), pixel.green(), pixel.blue());
+    };
+    const RECT r = GetWindowPlacement(List(kIdSorted));
+    const int middleX = (r.left + r.right) / 2, middleY = (r.top + r.bottom) / 2;
+    for (const int outside : {1, 2}) {
+        EXPECT_EQ(color(r.left - outside, middleY), kGray) << outside;
+        EXPECT_EQ(color(middleX, r.top - outside), kGray) << outside;
+    }
+    EXPECT_EQ(color(r.right, middleY), kWhite);
+    EXPECT_EQ(color(middleX, r.bottom), kWhite);
+    EXPECT_EQ(color(middleX, r.bottom + 1), kButtonFace);
+}
 
 TEST_F(CheckList, ReplacesTheMarkedListsAndAnswersItsMessages) {
     for (const int id : {kIdOnPress, kIdOnRelease, kIdPlain, kIdSorted}) {
@@ -154,12 +218,10 @@ TEST_F(CheckList, PressOrReleaseTogglesAsTheListIsMarked) {
 
     // Space toggles the current item, except in a list without check boxes.
     SetFocus(List(kIdOnRelease));
-    QTest::keyClick(WidgetOf(List(kIdOnRelease)), Qt::Key_Space);
-    test_.pump.Run();
+    Key(Qt::Key_Space);
     EXPECT_EQ(Check(kIdOnRelease, 1), 0);
     Click(kIdPlain, 0);
-    QTest::keyClick(WidgetOf(List(kIdPlain)), Qt::Key_Space);
-    test_.pump.Run();
+    Key(Qt::Key_Space);
     EXPECT_EQ(Check(kIdPlain, 0), -1);
 }
 
@@ -204,7 +266,8 @@ TEST_F(CheckList, TheDragMarkerIsABarWithATickAtEachEnd) {
                      QTest::mouseRelease(Viewport(kIdOnRelease), Qt::LeftButton, Qt::NoModifier,
                                          third.topLeft() + QPoint(20, 2));
                  }});
-    QTest::mousePress(Viewport(kIdOnRelease), Qt::LeftButton, Qt::NoModifier, Row(kIdOnRelease, 0));
+    const auto [target, at] = OnScreen(kIdOnRelease, Row(kIdOnRelease, 0));
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
     test_.pump.Run();
     SetIdleHook(nullptr);
     ASSERT_FALSE(during.isNull());

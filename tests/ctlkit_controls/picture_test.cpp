@@ -131,6 +131,10 @@ QImage Grab(HWND window) {
     return WidgetOf(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+QRect ToQRectOf(const RECT& rect, qreal scale) {
+    return {QPoint(rect.left, rect.top) * scale, QSize(rect.Width(), rect.Height()) * scale};
+}
+
 // A window's picture under a title strip with its caption, as the desktop would frame it.
 QImage Framed(HWND window) {
     const QImage client = Grab(window);
@@ -168,6 +172,13 @@ TEST(Picture, ShowsEveryControlNormalPressedAndDisabledWithTheMessageBox) {
     test.pump.Run();
     FlushPainting();
     QImage picture = Grab(dialog);
+    // Each column shows its check list as the list itself looks.
+    for (int column = 0; column < kColumns; ++column) {
+        const HWND list = GetDlgItem(dialog, 100 * (column + 1) + kRowCount - 1);
+        const RECT place = GetWindowPlacement(list);
+        const QImage shown = picture.copy(ToQRectOf(place, picture.devicePixelRatio()));
+        EXPECT_EQ(shown, Grab(list)) << "check list " << column;
+    }
 
     for (int row = 0; row < kRowCount; ++row) {
         const HWND normal = GetDlgItem(dialog, 100 + row);
