@@ -144,8 +144,10 @@ void DrawThumb(HWND window, HDC dc, const TickSlider& state) {
     FillRect(dc, {middle + 1, thumb.top + 1, thumb.right, thumb.bottom}, kGray);
 }
 
+// The thumb's point stands one row above its rectangle, and goes with it.
 void EraseThumb(HDC dc, const TickSlider& state) {
-    FillRect(dc, state.thumb, kWhite);
+    FillRect(dc, {state.thumb.left, state.thumb.top - 1, state.thumb.right, state.thumb.bottom},
+             kWhite);
 }
 
 void PaintTicks(HWND window, TickSlider& state) {

@@ -1,6 +1,7 @@
 // One picture of every control in its normal, pressed and disabled looks, with the message box,
 // the product library's about box and its logo.
-// Each pressed look must differ from the normal one, and each disabled look too. With
+// Each pressed look must differ from the normal one, and each disabled look too; the picture
+// shows all three check lists, and the tick slider's thumb leaves no trace where it was. With
 // MOXAN_CONTROLS_PICTURE set, the picture is saved there as a PNG.
 #include <gmock/gmock.h>
 
@@ -135,6 +136,18 @@ QRect ToQRectOf(const RECT& rect, qreal scale) {
     return {QPoint(rect.left, rect.top) * scale, QSize(rect.Width(), rect.Height()) * scale};
 }
 
+// The tick slider's well keeps one row of white above its thumb, but for the thumb's point.
+int MarksAboveTheThumb(const QImage& look) {
+    constexpr int kPointRow = 8;  // the track's top row
+    const qreal scale = look.devicePixelRatio();
+    const int width = static_cast<int>(look.width() / scale);
+    int marks = 0;
+    for (int x = 3; x < width - 5; ++x) {
+        if (look.pixelColor(QPoint(x, kPointRow) * scale) != QColor(Qt::white)) ++marks;
+    }
+    return marks;
+}
+
 // A window's picture under a title strip with its caption, as the desktop would frame it.
 QImage Framed(HWND window) {
     const QImage client = Grab(window);
@@ -205,6 +218,11 @@ TEST(Picture, ShowsEveryControlNormalPressedAndDisabledWithTheMessageBox) {
         const RECT place = GetWindowPlacement(pressed);
         QPainter(&picture).drawImage(place.left, place.top, look);
         EXPECT_NE(look, Grab(normal)) << kRows[row].className << " pressed";
+        if (std::strcmp(kRows[row].className, kTickSliderClass) == 0) {
+            // Moved twice, it leaves nothing of its point behind.
+            EXPECT_EQ(MarksAboveTheThumb(look), 1);
+            EXPECT_EQ(MarksAboveTheThumb(Grab(normal)), 1);
+        }
         EXPECT_NE(Grab(disabled), Grab(normal)) << kRows[row].className << " disabled";
         QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
         test.pump.Run();
