@@ -164,10 +164,10 @@ void DrawHandle(HDC dc, POINT tip, int s, Pointing pointing, int kind) {
 void PaintTicks(HDC dc, const Slider& state, const Track& track) {
     if (state.ticks < 2) return;
     const bool vertical = IsVertical(state);
-    // From the track's far side, towards the far edge.
-    const int room = track.handlesAfter ? track.across - 2 : track.extent - 2 - track.across;
-    const int base = track.handlesAfter ? track.across - 2 : track.across + 2;
-    const int direction = track.handlesAfter ? -1 : 1;
+    // On the handles' side of the track, growing towards the far edge, where there is room.
+    const int room = track.handlesAfter ? track.extent - track.across : track.across;
+    const int base = track.handlesAfter ? track.across + 2 : track.across - 2;
+    const int direction = track.handlesAfter ? 1 : -1;
     const auto mark = [&](int along, int length) {
         const int end = base + direction * (std::max(1, length) - 1);
         if (vertical) {

@@ -29,6 +29,38 @@ TEST(Slider, HandleSizeFollowsTheThickness) {
     EXPECT_EQ(GETSLIDERHANDLESIZE(9), 0);
 }
 
+TEST(Slider, TicksStandOnTheHandlesSideAndGrowTowardsTheFarEdge) {
+    ControlTest test;
+    // 110 x 25 grows to 27 high with its ticks: handle size 8, a track from x = 10 over 89
+    // pixels with ticks at 10, 54 and 99, its line 13 pixels from the edge that it lies near.
+    // The far edge lies 14 pixels away, so the ticks grow by (14 - 5) / 2 = 4: 2, 6 and 10.
+    struct Case {
+        uint32_t style;
+        std::vector<POINT> marked, clear;
+    };
+    const Case cases[] = {
+        // The track near the bottom at y = 14, handles and ticks above it.
+        {0, {{54, 12}, {54, 7}, {99, 12}, {99, 3}}, {{54, 6}, {99, 2}, {54, 16}, {99, 16}}},
+        // The track near the top at y = 13, handles and ticks below it.
+        {kSliderTrackNearEdge,
+         {{54, 15}, {54, 20}, {99, 15}, {99, 24}},
+         {{54, 21}, {99, 11}, {54, 11}}},
+    };
+    for (const Case& c : cases) {
+        const HWND slider =
+            test.Create(kSliderClass, "", SliderTicks(3) | c.style, RECT::At(0, 0, 110, 25));
+        FlushPainting();
+        WindowDc dc(slider);
+        for (const POINT point : c.marked) {
+            EXPECT_EQ(GetPixel(dc, point), kBlack) << c.style << " " << point.x << "," << point.y;
+        }
+        for (const POINT point : c.clear) {
+            EXPECT_EQ(GetPixel(dc, point), kWhite) << c.style << " " << point.x << "," << point.y;
+        }
+        DestroyWindow(slider);
+    }
+}
+
 TEST(Slider, APressTakesTheNearestHandleAndTheParentMovesIt) {
     ControlTest test;
     // 121 pixels give a track of one pixel per value.
