@@ -239,7 +239,6 @@ bool TabEngine::SetUp(HWND dialog) {
     while (GetDlgItem(dialog, kTabButtonFirstId + count)) ++count;
     // A count beyond the buttons that exist would name tabs that are not there.
     active = std::min(active, count);
-    visible = std::min(visible, active);
     if (visible == 0 && active > 0) visible = 1;
     record.active = static_cast<uint16_t>(active);
     record.visible = static_cast<uint16_t>(visible);
@@ -285,7 +284,8 @@ bool TabEngine::SetUp(HWND dialog) {
         TabEntry& entry = record.tabs[i];
         entry = tab_text::ParseTab(buttonText, static_cast<uint16_t>(kTabButtonFirstId + i));
         SetWindowText(button, FieldText(entry.label));
-        if (i < visible) {
+        // Slots that no active tab fills stay empty.
+        if (i < visible && i < active) {
             PlaceTab(record, i, true);
         } else {
             ParkTab(button, false);

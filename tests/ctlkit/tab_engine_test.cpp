@@ -173,6 +173,22 @@ TEST(TabEngine, FourOfSixActiveTabsShareThePanelWidth) {
     EXPECT_EQ(GetWindowText(GetDlgItem(dialog, 101)), "Label &K");
 }
 
+TEST(TabEngine, FewerActiveThanVisibleTabsLeaveTheirSlotsEmpty) {
+    Pump pump;
+    TabDialog layout("@2@4", 4);
+    const HWND dialog = layout.Open();
+    RunDialog(dialog);
+    EXPECT_EQ(GetDlgItem(dialog, kTabScrollLeftId), nullptr);
+    // Four slots of 100 pixels, the first two taken.
+    for (const int tab : {0, 1}) {
+        EXPECT_EQ(Placement(dialog, 9900 + tab).left, 8 + 100 * tab);
+        EXPECT_EQ(Placement(dialog, 9900 + tab).Width(), 100 + 1);
+    }
+    for (const int parked : {9902, 9903}) {
+        EXPECT_EQ(Placement(dialog, parked).Origin(), (POINT{1999, 1999}));
+    }
+}
+
 TEST(TabEngine, MoreActiveThanVisibleTabsGetScrollButtons) {
     Pump pump;
     TabDialog layout("@6@4", 6);
