@@ -199,8 +199,9 @@ LRESULT OnMouse(HWND window, Navigator& state, UINT message, POINT point) {
             if (state.held >= 0) {
                 const int button = state.held;
                 EndPress(window, state);
-                // A button that an auto-repeat has taken to its end has become disabled.
-                if (state.buttons[button].Contains(point) && state.enabled[button]) {
+                // Also when an auto-repeat has taken it to its end and so disabled it: the
+                // position is final now.
+                if (state.buttons[button].Contains(point)) {
                     Act(state, button);
                     Redraw(window, state);
                     NotifyFinal(window, state);

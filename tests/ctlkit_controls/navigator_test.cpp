@@ -45,8 +45,10 @@ TEST(Navigator, HoldingForwardRepeatsAndStopsAtTheMaximum) {
     test.Press(mover, kForward);
     EXPECT_TRUE(test.Commands(7).empty());  // the first wait
     ASSERT_TRUE(test.pump.RunUntil([&] { return test.Commands(7).size() >= 2; }, 2000));
+    // Released over the button, it reports the final position once more, though the repeat
+    // has disabled it.
     test.Release(mover, kForward);
-    EXPECT_THAT(test.Commands(7), ElementsAre(Final(98), Final(99)));
+    EXPECT_THAT(test.Commands(7), ElementsAre(Final(98), Final(99), Final(99)));
     EXPECT_EQ(SendMessage(mover, kNavigatorGetPosition), 99);
     test.Clear();
     test.Click(mover, kForward);  // now disabled
