@@ -3,6 +3,11 @@
 
 #include "platform/window/window.h"
 
+// The library's exit: for these two codes it unregisters the classes and deletes the navigator's
+// pictures. 1 for every code.
+enum : int { kExitLibraryFreed = 0, kExitSystem = 1 };
+MOXAN_EXPORT int WEP(int exitCode);
+
 // The users of the shared drawing objects pair these two up. 1 on success.
 MOXAN_EXPORT int QV3DREGISTER(HINSTANCE instance);
 MOXAN_EXPORT void QV3DUNREGISTER(HINSTANCE instance);

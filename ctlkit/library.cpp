@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ctlkit/controls/controls.h"
+#include "ctlkit/controls/shared.h"
 #include "ctlkit/ctlkit.h"
 #include "include/spin_button.h"
 
@@ -92,10 +93,8 @@ bool LoadSharedObjects() {
     LoadSharedObjects();
 }
 
-// Library exit.
 [[gnu::destructor]] void Unload() {
-    UnregisterControlClasses();
-    UnregisterClass(kSpinButtonClass);
+    WEP(kExitLibraryFreed);
 }
 
 }  // namespace
@@ -106,6 +105,15 @@ const SharedObjects* Shared() {
 }
 
 }  // namespace ctlkit
+
+int WEP(int exitCode) {
+    if (exitCode == kExitLibraryFreed || exitCode == kExitSystem) {
+        UnregisterControlClasses();
+        UnregisterClass(kSpinButtonClass);
+        controls::ReleaseMoverBitmaps();
+    }
+    return 1;
+}
 
 int QV3DREGISTER(HINSTANCE) {
     auto& library = ctlkit::State();

@@ -1,6 +1,7 @@
 #include "ctlkit/controls/shared.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,9 +82,25 @@ void ReportCtlError(int textId, int module, int function, int site) {
     MessageBox(nullptr, text, "Chklist Error", MB_OK | MB_ICONSTOP);
 }
 
+namespace {
+
+// Made when a navigator first needs them; the library's exit deletes them.
+struct MoverBitmaps {
+    std::optional<Bitmap> glyphs;
+    std::optional<Bitmap> thumb;
+};
+
+MoverBitmaps& Movers() {
+    static auto& movers = *new MoverBitmaps;
+    return movers;
+}
+
+}  // namespace
+
 const Bitmap& MoverGlyphs() {
-    static const Bitmap glyphs = Glyphs();
-    return glyphs;
+    auto& glyphs = Movers().glyphs;
+    if (!glyphs) glyphs = Glyphs();
+    return *glyphs;
 }
 
 const Bitmap& MoverThumb() {
@@ -91,8 +108,13 @@ const Bitmap& MoverThumb() {
         "oooooooo#", "o.......#", "o.......#", "o..+.+..#", "o..+.+..#", "o..+.+..#", "o..+.+..#",
         "o..+.+..#", "o..+.+..#", "o..+.+..#", "o..+.+..#", "o.......#", "o++++++##", "#########",
     };
-    static const Bitmap thumb = Bitmap::FromArt(rows);
-    return thumb;
+    auto& thumb = Movers().thumb;
+    if (!thumb) thumb = Bitmap::FromArt(rows);
+    return *thumb;
+}
+
+void ReleaseMoverBitmaps() {
+    Movers() = {};
 }
 
 Bitmap FindBitmap(HWND control, int id) {

@@ -22,6 +22,7 @@ void ReportCtlError(int textId, int module, int function, int site);
 // below) and its thumb.
 const Bitmap& MoverGlyphs();
 const Bitmap& MoverThumb();
+void ReleaseMoverBitmaps();
 
 // A bitmap resource of the control's module, or of the nearest window above it whose module has
 // it; empty when none has.

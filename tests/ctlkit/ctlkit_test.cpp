@@ -2,6 +2,7 @@
 // by real input offscreen and, when an X server can be started, by xdotool.
 #include "ctlkit/ctlkit.h"
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 #include "include/spin_button.h"
 #include "platform/system/file.h"
+#include "platform/system/module.h"
 #include "platform/window/automation.h"
 #include "platform/window/drawing.h"
 #include "tests/ctlkit/test_dialog.h"
@@ -52,6 +54,32 @@ TEST(ControlLibrary, RegistrationsCountTheUsersOfTheSharedObjects) {
     QV3DUNREGISTER(nullptr);
     EXPECT_EQ(QV3DREGISTER(nullptr), 1);  // loads them again
     EXPECT_TRUE(SpinPaints());
+}
+
+TEST(ControlLibrary, ItsExitProcedureUnregistersItsClassesOnlyWhenItEnds) {
+    const HINSTANCE library = LoadLibrary("ctlkit.dll");
+    ASSERT_NE(library, nullptr);
+    void* address = GetProcAddress(library, "WEP");
+    ASSERT_NE(address, nullptr);
+    Dl_info from{};
+    ASSERT_NE(dladdr(address, &from), 0);
+    EXPECT_THAT(from.dli_fname, HasSubstr("libctlkit"));  // its own, not a library's below it
+    auto* exit = reinterpret_cast<int (*)(int)>(address);
+
+    const char* const classes[] = {"Qv3dIconButton", "Qv3dSlider", "Qv3dSpinButton", "Qv3dSlider1",
+                                   "Qv3dSlider2",    "Qv3dMover",  "Qv3dKnob"};
+    std::vector<WNDCLASS> registered;
+    for (const char* name : classes) {
+        const auto info = GetClassInfo(name);
+        ASSERT_TRUE(info) << name;
+        registered.push_back(*info);
+    }
+    EXPECT_EQ(exit(2), 1);
+    for (const char* name : classes) EXPECT_TRUE(GetClassInfo(name)) << name;
+    EXPECT_EQ(exit(kExitLibraryFreed), 1);
+    for (const char* name : classes) EXPECT_FALSE(GetClassInfo(name)) << name;
+    for (const WNDCLASS& windowClass : registered) RegisterClass(windowClass);
+    FreeLibrary(library);
 }
 
 // --- The test dialog ---------------------------------------------------------------------------
