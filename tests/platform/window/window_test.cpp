@@ -95,6 +95,27 @@ TEST(Windows, CreationPassesItsParameterAndMinusOneRefuses) {
     DestroyWindow(kept);
 }
 
+TEST(Windows, TheStyleReadsAsCreatedWhileTheWidgetWaitsUntilItIsMade) {
+    Pump pump;
+    const HWND parent = pump.CreateRecorder("Parent");
+    static uint32_t style = 0;
+    static bool shown = true;
+    const auto procedure = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_CREATE) {
+            style = GetWindowStyle(window);
+            shown = WidgetOf(window)->isVisible();
+        }
+        return DefWindowProc(window, message, wParam, lParam);
+    };
+    RegisterClass({.name = "StyleReader", .procedure = procedure});
+    const HWND child = CreateWindow("StyleReader", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                    RECT::At(0, 0, 5, 5), parent, 1);
+    EXPECT_EQ(style, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(WidgetOf(child)->isVisible());
+    DestroyWindow(parent);
+}
+
 TEST(Windows, SubclassingSeesMessagesFirstAndPassesThemOn) {
     Pump pump;
     const HWND window = pump.CreateRecorder("Sub");
@@ -294,6 +315,28 @@ TEST(Painting, InvalidWindowsPaintAtMostOnceAFrame) {
     EXPECT_GE(paints, 2);
     EXPECT_LE(paints, elapsed / 16 + 2);
     DestroyWindow(window);
+}
+
+TEST(Painting, AStandardControlHearsOfEachPaintOfItsParent) {
+    Pump pump;
+    const HWND parent = pump.CreateRecorder("Parent");
+    const HWND list =
+        CreateWindow(kListBoxClass, "", WS_CHILD | WS_VISIBLE, RECT::At(5, 5, 50, 50), parent, 1);
+    static WNDPROC former = nullptr;
+    static int paints = 0;
+    former = SubclassWindow(list, [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_PAINT) ++paints;
+        return former(w, m, wp, lp);
+    });
+    pump.Run();
+    paints = 0;
+    InvalidateWindow(parent);
+    FlushPainting();
+    EXPECT_EQ(paints, 1);
+    InvalidateWindow(list);
+    FlushPainting();
+    EXPECT_EQ(paints, 2);
+    DestroyWindow(parent);
 }
 
 TEST(Painting, DrawingOutsidePaintIsKeptAndReadBack) {
