@@ -1,8 +1,12 @@
-// The multiplexer's pre-scan: a decoder buffer filled at the average rate and emptied by each
-// picture gives the video buffer and the start-up delay; the rest follows from the lengths.
+// The multiplexer's plan: the multiplex rate from the lengths, then the order of the packets, the
+// start-up delay and the buffer sizes from a model of the system target decoder (ISO/IEC 11172-1,
+// 2.4.2): bytes enter a stream's buffer as the packs' clock says, and a picture or audio frame
+// leaves it whole at its decoding time.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <span>
 
 #include "mpeg/audio/frame_header.h"
 #include "mpeg/videoenc/system_mux.h"
@@ -17,9 +21,219 @@ constexpr int kPackAllowance = 25;
 constexpr int kSystemHeaderBytes = 18;
 constexpr int kPacksPerSecond = 2;
 constexpr double kMuxRateUnit = 50.0;
+constexpr int kBitsPerMuxRateUnit = 400;
+
+constexpr int kPackHeaderBytes = 12;
+constexpr int kPacketStartBytes = 6;  // start code, stream id, packet_length
+constexpr int kStdFieldBytes = 2;
+constexpr int kNoStampBytes = 1;
+constexpr int kPtsBytes = 5;
+constexpr int kPtsAndDtsBytes = 10;
+constexpr int kLargestPacketHeader = kPacketStartBytes + kStdFieldBytes + kPtsAndDtsBytes;
+// The SCR gives the arrival of the byte that ends its own field, the ninth of the pack.
+constexpr int kScrByte = 8;
+constexpr int64_t kPackInterval = 45000;   // ticks
+constexpr int64_t kStampInterval = 45000;  // ticks; the standard asks for at most 0.7 s
+// A decoding time in a stamp is cut to whole ticks; the time units are held to is one earlier.
+constexpr double kStampRounding = 1.0;
+constexpr double kSameTime = 1e-6;  // ticks
+// Rounds of laying out the packets for a delay and taking the delay that layout needs.
+constexpr int kScheduleRounds = 6;
+// ISO/IEC 11172-1, 2.4.6: a constrained stream's buffers and its packets per second, which may
+// grow with the rate above 5 Mbit/s.
+constexpr int64_t kConstrainedVideoBuffer = 46 * 1024;
+constexpr int64_t kConstrainedAudioBuffer = 4096;
+constexpr double kConstrainedPacketRate = 300;
+constexpr double kConstrainedRateStep = 5e6;  // bits per second
 
 int64_t Ceil(double value) {
     return static_cast<int64_t>(std::ceil(value));
+}
+
+// One stream while its packets are laid out: its units in order, each with the byte that its
+// stamp goes by, the bytes it occupies, and its decoding time after the start-up delay.
+struct Stream {
+    std::vector<int64_t> keys;     // picture start codes or sync words
+    std::vector<int64_t> headers;  // where the headers that lead each unit begin; empty: at keys
+    std::vector<int64_t> begins;   // the bytes of unit u are begins[u] to begins[u + 1] or size
+    std::vector<double> decoding;  // ticks after D
+    std::vector<int64_t> stamped;  // the stamp's time after D, cut to ticks
+    std::vector<bool> pairs;       // a PTS before the DTS
+    int64_t size = 0;
+
+    int64_t End(size_t unit) const { return unit + 1 < begins.size() ? begins[unit + 1] : size; }
+};
+
+// Where a packet's payload lies in its stream and when its bytes arrive.
+struct Arrival {
+    int64_t offset = 0;
+    int64_t count = 0;
+    double first = 0;  // ticks
+    double byteTicks = 0;
+    double At(int64_t byte) const { return first + static_cast<double>(byte - offset) * byteTicks; }
+};
+
+struct Layout {
+    std::vector<PlannedPacket> packets;
+    std::vector<Arrival> arrivals[2];  // by stream: audio, video
+};
+
+// Where a stream stands while it is laid out.
+struct Cursor {
+    const Stream& stream;
+    int64_t sent = 0;
+    size_t nextKey = 0;  // the first unit whose key is at or after `sent`
+    size_t whole = 0;    // units wholly sent
+    int64_t lastStamp = 0;
+    bool first = true;
+
+    int64_t Left() const { return stream.size - sent; }
+    // The unit whose stamps the next `count` bytes carry, or -1.
+    int64_t Stamp(int64_t count) {
+        const size_t unit = nextKey;
+        if (unit >= stream.keys.size() || stream.keys[unit] >= sent + count) return -1;
+        // Readers differ on whether a stamp may go with a unit whose headers began in an
+        // earlier packet, so it never does.
+        if (!stream.headers.empty() && stream.headers[unit] < sent) return -1;
+        if (!first && stream.stamped[unit] - lastStamp <= kStampInterval) return -1;
+        lastStamp = stream.stamped[unit];
+        return static_cast<int64_t>(unit);
+    }
+    void Advance(int64_t count) {
+        first = false;
+        sent += count;
+        while (nextKey < stream.keys.size() && stream.keys[nextKey] < sent) ++nextKey;
+        while (whole < stream.begins.size() && stream.End(whole) <= sent) ++whole;
+    }
+};
+
+// The packets in order for a start-up delay: video as fast as the rate allows, and a packet of
+// sound whenever the sound in the buffer would run out within the time of two packets.
+Layout LayOut(const MuxPlan& plan, const Stream& video, const Stream& audio, double delay) {
+    const double ticksPerByte =
+        8.0 * kMuxClock / (static_cast<double>(plan.muxRate) * kBitsPerMuxRateUnit);
+    const double lead =
+        (2.0 * (kMaxPayload + kLargestPacketHeader) + kPackHeaderBytes) * ticksPerByte;
+    Layout layout;
+    Cursor cursors[2] = {{audio}, {video}};
+    Cursor& sound = cursors[0];
+    Cursor& picture = cursors[1];
+    int64_t at = 0;  // bytes written
+    int64_t packScr = 0;
+    int64_t packStart = 0;
+    while (sound.Left() > 0 || picture.Left() > 0) {
+        PlannedPacket packet;
+        const auto scr = static_cast<int64_t>(static_cast<double>(at) * ticksPerByte);
+        const bool veryFirst = sound.first && picture.first;
+        if (veryFirst || scr - packScr > kPackInterval) {
+            packet.pack = true;
+            packet.scr = scr;
+            packScr = scr;
+            packStart = at;
+            at += kPackHeaderBytes + (veryFirst ? kSystemHeaderBytes : 0);
+        }
+        const double now = static_cast<double>(at) * ticksPerByte;
+        const double soundLasts = sound.whole < audio.decoding.size()
+                                      ? delay + audio.decoding[sound.whole]
+                                      : std::numeric_limits<double>::infinity();
+        const bool soundDue = sound.Left() > 0 &&
+                              (picture.Left() == 0 || (!picture.first && soundLasts < now + lead));
+        Cursor& cursor = soundDue ? sound : picture;
+        packet.video = !soundDue;
+        packet.count = std::min<int64_t>(cursor.Left(), kMaxPayload);
+        packet.stampedUnit = cursor.Stamp(packet.count);
+        const int stampBytes =
+            packet.stampedUnit < 0
+                ? kNoStampBytes
+                : (cursor.stream.pairs[static_cast<size_t>(packet.stampedUnit)] ? kPtsAndDtsBytes
+                                                                                : kPtsBytes);
+        const int64_t payload = at + kPacketStartBytes + kStdFieldBytes + stampBytes;
+        const double origin =
+            static_cast<double>(packScr) - static_cast<double>(packStart + kScrByte) * ticksPerByte;
+        layout.arrivals[packet.video ? 1 : 0].push_back(
+            {cursor.sent, packet.count, origin + static_cast<double>(payload) * ticksPerByte,
+             ticksPerByte});
+        at = payload + packet.count;
+        cursor.Advance(packet.count);
+        layout.packets.push_back(packet);
+    }
+    return layout;
+}
+
+// The least start-up delay under which every unit of the stream is whole in time.
+double NeededDelay(const Stream& stream, const std::vector<Arrival>& arrivals) {
+    double needed = 0;
+    size_t packet = 0;
+    for (size_t unit = 0; unit < stream.begins.size(); ++unit) {
+        const int64_t last = stream.End(unit) - 1;
+        while (packet < arrivals.size() &&
+               arrivals[packet].offset + arrivals[packet].count <= last) {
+            ++packet;
+        }
+        if (packet == arrivals.size()) break;
+        needed =
+            std::max(needed, arrivals[packet].At(last) - stream.decoding[unit] + kStampRounding);
+    }
+    return needed;
+}
+
+// The most bytes the stream's buffer holds, with units leaving at their decoding times and
+// arrivals first where the two meet.
+int64_t PeakFill(const Stream& stream, const std::vector<Arrival>& arrivals, double delay) {
+    int64_t peak = 0;
+    int64_t arrived = 0;
+    int64_t removed = 0;
+    size_t next = 0;
+    for (const Arrival& packet : arrivals) {
+        const double last = packet.At(packet.offset + packet.count - 1);
+        while (next < stream.begins.size() && delay + stream.decoding[next] < last - kSameTime) {
+            const double time = delay + stream.decoding[next];
+            const int64_t in =
+                time < packet.first
+                    ? 0
+                    : std::min<int64_t>(packet.count,
+                                        static_cast<int64_t>((time - packet.first + kSameTime) /
+                                                             packet.byteTicks) +
+                                            1);
+            peak = std::max(peak, arrived + in - removed);
+            removed += stream.End(next) - stream.begins[next];
+            ++next;
+        }
+        arrived += packet.count;
+        peak = std::max(peak, arrived - removed);
+    }
+    return peak;
+}
+
+Stream VideoStream(const MuxPlan& plan, const FrameSizeTable& sizes, const MuxUnits& units) {
+    Stream video;
+    video.size = units.videoBytes;
+    video.keys = units.pictureStarts;
+    video.headers = units.pictureHeaders;
+    for (size_t i = 0; i < units.pictureStarts.size(); ++i) {
+        video.begins.push_back(i == 0 ? 0 : units.pictureHeaders[i]);
+        const double decoding = static_cast<double>(i) * plan.picturePeriod;
+        video.decoding.push_back(decoding);
+        video.stamped.push_back(static_cast<int64_t>(decoding));
+        // Shown one period after it is decoded at the earliest: a reference picture later.
+        video.pairs.push_back(DisplayOffset(sizes[i]) >= 0);
+    }
+    return video;
+}
+
+Stream AudioStream(const MuxPlan& plan, const MuxUnits& units) {
+    Stream audio;
+    audio.size = units.audioBytes;
+    audio.keys = units.frameStarts;
+    audio.begins = units.frameStarts;
+    for (size_t k = 0; k < units.frameStarts.size(); ++k) {
+        // The sound starts with the first picture, one picture period after D.
+        const double decoding = plan.picturePeriod + static_cast<double>(k) * plan.audioFrameTicks;
+        audio.decoding.push_back(decoding);
+        audio.stamped.push_back(static_cast<int64_t>(decoding));
+        audio.pairs.push_back(false);
+    }
+    return audio;
 }
 
 }  // namespace
@@ -36,23 +250,18 @@ MuxPlan PlanMux(const MuxParams& params, const FrameSizeTable& sizes, int64_t au
         plan.audioFrameBytes = plan.audioFrameTicks * params.audioBitRate / 720.0;
     }
 
+    // A decoder buffer filled at the average rate from the start: picture i, which word i + 1
+    // ends, must be in it by D + i T.
     const double average = static_cast<double>(plan.videoBytes) / frames;
-    double fill =
-        average - FrameSizeBytes(sizes[0]) - (sizes.size() > 1 ? FrameSizeBytes(sizes[1]) : 0);
-    double lowest = fill;
-    double highest = fill;
-    for (size_t k = 2; k < sizes.size(); ++k) {
-        fill += average - FrameSizeBytes(sizes[k]);
-        lowest = std::min(lowest, fill);
-        highest = std::max(highest, fill);
+    double through = 0;
+    double periods = 0;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        through += FrameSizeBytes(sizes[k]);
+        if (k >= 1 && average > 0) {
+            periods = std::max(periods, through / average - static_cast<double>(k - 1));
+        }
     }
-    plan.videoBufferSize = Ceil((highest - lowest) / kVideoBufferUnit);
-    const double exactDelay = average > 0 ? -lowest / average * plan.picturePeriod : 0.0;
-    plan.startDelay = Ceil(exactDelay);
-    if (plan.audioFrameTicks > 0) {
-        plan.audioBufferSize =
-            Ceil(exactDelay / plan.audioFrameTicks * plan.audioFrameBytes / kAudioBufferUnit);
-    }
+    plan.startDelay = Ceil(periods * plan.picturePeriod);
 
     const double duration = plan.picturePeriod * frames / kMuxClock;
     plan.packs = Ceil(duration * kPacksPerSecond);
@@ -63,10 +272,50 @@ MuxPlan PlanMux(const MuxParams& params, const FrameSizeTable& sizes, int64_t au
                           kSystemHeaderBytes + kPackAllowance * plan.packs + plan.videoBytes +
                           audioBytes;
     plan.muxRate = Ceil(static_cast<double>(plan.estimatedTotal) / duration / kMuxRateUnit);
-    plan.interleaveRatio = plan.videoPackets > 0 ? static_cast<double>(plan.audioPackets) /
-                                                       static_cast<double>(plan.videoPackets)
-                                                 : 0.0;
     return plan;
+}
+
+MuxSchedule ScheduleMux(const MuxParams& params, const MuxPlan& plan, const FrameSizeTable& sizes,
+                        const MuxUnits& units) {
+    const Stream video = VideoStream(plan, sizes, units);
+    const Stream audio = AudioStream(plan, units);
+    // The sound's place in the order depends on the delay, and the delay on the order: lay the
+    // packets out until a delay suffices for its own layout, and keep the least that does.
+    double delay = static_cast<double>(plan.startDelay);
+    Layout layout;
+    double best = -1;
+    for (int round = 0; round < kScheduleRounds; ++round) {
+        Layout tried = LayOut(plan, video, audio, delay);
+        const double needed = std::ceil(
+            std::max(NeededDelay(video, tried.arrivals[1]), NeededDelay(audio, tried.arrivals[0])));
+        if (needed <= delay && (best < 0 || delay < best)) {
+            best = delay;
+            layout = std::move(tried);
+        } else if (best < 0 && round + 1 == kScheduleRounds) {
+            // A later start only brings every unit in earlier.
+            best = needed;
+            layout = std::move(tried);
+        }
+        if (needed == delay) break;
+        delay = needed;
+    }
+
+    MuxSchedule schedule;
+    schedule.startDelay = static_cast<int64_t>(best);
+    const int64_t videoPeak = PeakFill(video, layout.arrivals[1], best);
+    const int64_t audioPeak = PeakFill(audio, layout.arrivals[0], best);
+    schedule.videoBufferSize = Ceil(static_cast<double>(videoPeak) / kVideoBufferUnit);
+    schedule.audioBufferSize = Ceil(static_cast<double>(audioPeak) / kAudioBufferUnit);
+    const double duration = plan.picturePeriod * std::max(params.frames, 1) / kMuxClock;
+    const double bitRate = static_cast<double>(plan.muxRate) * kBitsPerMuxRateUnit;
+    const double packetRate = static_cast<double>(layout.packets.size()) / duration;
+    schedule.constrained =
+        units.constrainedVideo &&
+        schedule.videoBufferSize * kVideoBufferUnit <= kConstrainedVideoBuffer &&
+        schedule.audioBufferSize * kAudioBufferUnit <= kConstrainedAudioBuffer &&
+        packetRate <= kConstrainedPacketRate * std::max(1.0, bitRate / kConstrainedRateStep);
+    schedule.packets = std::move(layout.packets);
+    return schedule;
 }
 
 AudioFrames ScanAudioFrames(const File& file) {

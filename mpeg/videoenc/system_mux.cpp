@@ -1,11 +1,10 @@
 // The multiplexer's writing pass: packs, the system header, and packets of at most 2048 bytes of
-// video or audio, each stamped with the time of the first picture or audio frame that starts in it.
+// video or audio in the order of the schedule, each stamped with the time of the first picture or
+// audio frame that starts in it.
 #include "mpeg/videoenc/system_mux.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <optional>
 
 #include "mpeg/audio/bit_stream.h"
 #include "mpeg/video_tables/video_tables.h"
@@ -13,8 +12,6 @@
 
 namespace {
 
-constexpr int64_t kStampInterval = 45000;  // ticks; the standard asks for at most 0.7 s
-constexpr int64_t kPackInterval = 45000;
 constexpr int kSystemHeaderLength = 12;
 constexpr int kStdBufferMax = 8191;  // 13 bits
 constexpr int kNoStampByte = 0x0F;
@@ -53,17 +50,17 @@ void PutPackHeader(bit_stream& bs, int64_t scr, int64_t muxRate) {
     bs_put1(bs, 1);
 }
 
-void PutSystemHeader(bit_stream& bs, const MuxPlan& plan, bool fixedRate) {
+void PutSystemHeader(bit_stream& bs, int64_t muxRate, const MuxSchedule& plan, bool fixedRate) {
     PutStartCode(bs, kSystemHeaderCode);
     bs_put(bs, kSystemHeaderLength, 16);
     bs_put1(bs, 1);
-    bs_put(bs, static_cast<uint32_t>(plan.muxRate), 22);  // rate_bound
+    bs_put(bs, static_cast<uint32_t>(muxRate), 22);  // rate_bound
     bs_put1(bs, 1);
     bs_put(bs, 1, 6);  // audio_bound
     bs_put1(bs, fixedRate ? 1 : 0);
-    bs_put1(bs, 1);  // CSPS_flag: the video has constrained parameters
-    bs_put1(bs, 1);  // system_audio_lock_flag
-    bs_put1(bs, 1);  // system_video_lock_flag
+    bs_put1(bs, plan.constrained ? 1 : 0);  // CSPS_flag
+    bs_put1(bs, 1);                         // system_audio_lock_flag
+    bs_put1(bs, 1);                         // system_video_lock_flag
     bs_put1(bs, 1);
     bs_put(bs, 1, 5);  // video_bound
     bs_put(bs, 0xFF, 8);
@@ -77,14 +74,37 @@ void PutSystemHeader(bit_stream& bs, const MuxPlan& plan, bool fixedRate) {
     bs_put(bs, static_cast<uint32_t>(StdSize(plan.videoBufferSize)), 13);
 }
 
-// Where the group-of-pictures header that may lead the picture at `start` begins.
-int64_t HeaderStart(const File& video, int64_t start) {
+// Where a picture starts and where the group-of-pictures header that may lead it begins. The size
+// table counts whole bytes, so the start code of the picture that follows word i comes where word
+// i ends or, after a picture that ended inside a byte, one byte later.
+struct PictureStart {
+    int64_t code = 0;
+    int64_t headers = 0;
+};
+PictureStart FindPictureStart(const File& video, int64_t end) {
     constexpr int kGroupHeaderBytes = 8;
-    std::array<uint8_t, 4> code{};
-    if (start < kGroupHeaderBytes || video.ReadAt(start - kGroupHeaderBytes, code) != 4)
-        return start;
-    const bool group = code[0] == 0 && code[1] == 0 && code[2] == 1 && code[3] == kGroupStartCode;
-    return group ? start - kGroupHeaderBytes : start;
+    constexpr int kBefore = kGroupHeaderBytes + 1;
+    std::array<uint8_t, kBefore + 5> bytes{};
+    const int64_t from = std::max<int64_t>(end - kBefore, 0);
+    const int64_t got = video.ReadAt(from, bytes);
+    const auto isCode = [&](int64_t at, uint8_t code) {
+        const int64_t k = at - from;
+        return k >= 0 && k + 4 <= got && bytes[k] == 0 && bytes[k + 1] == 0 && bytes[k + 2] == 1 &&
+               bytes[k + 3] == code;
+    };
+    const int64_t code =
+        !isCode(end, kPictureStartCode) && isCode(end + 1, kPictureStartCode) ? end + 1 : end;
+    const int64_t group = code - kGroupHeaderBytes;
+    return {code, isCode(group, kGroupStartCode) ? group : code};
+}
+
+// The sequence header's constrained_parameters_flag: the 30th bit after its picture rate.
+bool HasConstrainedParameters(const File& video) {
+    constexpr int kFlagByte = 11;
+    constexpr uint8_t kFlagBit = 0x04;
+    std::array<uint8_t, kFlagByte + 1> header{};
+    return video.ReadAt(0, header) == std::ssize(header) && header[3] == kSequenceHeaderCode &&
+           (header[kFlagByte] & kFlagBit) != 0;
 }
 
 // One elementary stream being cut into packets.
@@ -92,21 +112,6 @@ struct Feed {
     File file;
     int64_t size = 0;
     int64_t sent = 0;
-    std::vector<int64_t> unitStarts;  // of its pictures or audio frames
-    // Where the headers that lead each unit begin: readers differ on whether a stamp may go with
-    // a unit whose headers began in an earlier packet, so it never does.
-    std::vector<int64_t> headerStarts;
-    size_t nextUnit = 0;  // the first unit that starts at or after `sent`
-    int64_t lastStamp = 0;
-    bool first = true;
-
-    int64_t Left() const { return size - sent; }
-    // The first unit that starts in the next `count` bytes, if it may carry a stamp there.
-    std::optional<size_t> UnitStartingWithin(int64_t count) const {
-        if (nextUnit >= unitStarts.size() || unitStarts[nextUnit] >= sent + count) return {};
-        if (!headerStarts.empty() && headerStarts[nextUnit] < sent) return {};
-        return nextUnit;
-    }
 };
 
 struct Stamps {
@@ -136,11 +141,7 @@ bool PutPacket(bit_stream& bs, Feed& feed, std::vector<uint8_t>& payload, uint8_
         PutTime(bs, kPtsBits, stamps.pts);
     }
     bs_put_bytes(bs, payload);
-    feed.first = false;
     feed.sent += count;
-    while (feed.nextUnit < feed.unitStarts.size() && feed.unitStarts[feed.nextUnit] < feed.sent) {
-        ++feed.nextUnit;
-    }
     return true;
 }
 
@@ -151,18 +152,17 @@ struct Multiplex {
     const FrameSizeTable& sizes;
     const ProgressCallback& progress;
     MuxPlan plan;
+    MuxUnits units;
+    MuxSchedule schedule;
     Feed video;
     Feed audio;
     bit_stream bs;
     std::vector<uint8_t> payload;
     TimeCodeRate timeRate;
-    double ticksPerBit = 0;
-    int64_t lastPackScr = 0;
-    double interleave = 0.0;  // audio packets owed
-    size_t reported = 0;      // pictures reported as sent
+    size_t reported = 0;  // pictures reported as sent
 };
 
-// Opens both inputs and learns where their pictures and audio frames start.
+// Opens both inputs, learns where their pictures and audio frames start, and schedules them.
 ResultCode OpenFeeds(Multiplex& m, const std::string& videoPath, const std::string& audioPath) {
     m.audio.file = File::Open(audioPath);
     m.video.file = File::Open(videoPath);
@@ -174,34 +174,29 @@ ResultCode OpenFeeds(Multiplex& m, const std::string& videoPath, const std::stri
     // Only whole frames are sent: the byte that ends an audio stream file is not one.
     AudioFrames frames = ScanAudioFrames(m.audio.file);
     m.audio.size = frames.end;
-    m.audio.unitStarts = std::move(frames.starts);
     m.plan = PlanMux(m.params, m.sizes, m.audio.size);
     if (m.video.size != m.plan.videoBytes) return kMsgBadStructure;
+    MuxUnits& units = m.units;
+    units.videoBytes = m.video.size;
+    units.audioBytes = m.audio.size;
+    units.frameStarts = std::move(frames.starts);
+    units.constrainedVideo = HasConstrainedParameters(m.video.file);
     // Picture i starts where word i ends; a group's header just before it goes with it.
     int64_t end = 0;
     for (int i = 0; i < m.params.frames; ++i) {
         end += FrameSizeBytes(m.sizes[i]);
-        m.video.unitStarts.push_back(end);
-        m.video.headerStarts.push_back(i == 0 ? 0 : HeaderStart(m.video.file, end));
+        const PictureStart start = FindPictureStart(m.video.file, end);
+        units.pictureStarts.push_back(start.code);
+        units.pictureHeaders.push_back(i == 0 ? 0 : start.headers);
     }
+    m.schedule = ScheduleMux(m.params, m.plan, m.sizes, units);
     m.timeRate = SetTimeCodeRate(m.params.rate, m.params.scale);
-    m.ticksPerBit = double{kMuxClock} / (static_cast<double>(m.plan.muxRate) * 400.0);
     return kOk;
-}
-
-// A pack header at the start and whenever the clock has moved on by the pack interval.
-void PutPackIfDue(Multiplex& m) {
-    const auto scr = static_cast<int64_t>(static_cast<double>(bs_total_bits(m.bs)) * m.ticksPerBit);
-    const bool veryFirst = m.video.first && m.audio.first;
-    if (!veryFirst && scr - m.lastPackScr <= kPackInterval) return;
-    PutPackHeader(m.bs, scr, m.plan.muxRate);
-    if (veryFirst) PutSystemHeader(m.bs, m.plan, m.job.inputs.bFixedRate);
-    m.lastPackScr = scr;
 }
 
 // Reports each picture whose bytes have all been sent.
 ResultCode ReportSentPictures(Multiplex& m) {
-    const std::vector<int64_t>& starts = m.video.unitStarts;
+    const std::vector<int64_t>& starts = m.units.pictureStarts;
     while (m.reported < starts.size()) {
         const int64_t end = m.reported + 1 < starts.size() ? starts[m.reported + 1] : m.video.size;
         if (end > m.video.sent) break;
@@ -223,48 +218,39 @@ ResultCode ReportSentPictures(Multiplex& m) {
     return kOk;
 }
 
-ResultCode PutVideoPacket(Multiplex& m) {
-    const int64_t count = std::min<int64_t>(m.video.Left(), kMaxPayload);
+ResultCode PutVideoPacket(Multiplex& m, const PlannedPacket& packet) {
     const double T = m.plan.picturePeriod;
-    const int64_t D = m.plan.startDelay;
+    const int64_t D = m.schedule.startDelay;
     Stamps stamps;
-    if (const auto picture = m.video.UnitStartingWithin(count)) {
-        const auto i = static_cast<int64_t>(*picture);
+    if (packet.stampedUnit >= 0) {
+        const int64_t i = packet.stampedUnit;
         const int64_t dts = D + static_cast<int64_t>(static_cast<double>(i) * T);
-        if (m.video.first || dts - m.video.lastStamp > kStampInterval) {
-            // Shown one period after it is decoded at the earliest, in display order.
-            const int64_t display = i + DisplayOffset(m.sizes[*picture]);
-            const int64_t pts = D + static_cast<int64_t>(static_cast<double>(display + 1) * T);
-            stamps = {true, std::max(pts, dts), dts};
-            m.video.lastStamp = dts;
-        }
+        // Shown one period after it is decoded at the earliest, in display order.
+        const int64_t display = i + DisplayOffset(m.sizes[static_cast<size_t>(i)]);
+        const int64_t pts = D + static_cast<int64_t>(static_cast<double>(display + 1) * T);
+        stamps = {true, std::max(pts, dts), dts};
     }
     if (!PutPacket(m.bs, m.video, m.payload, kFirstVideoStreamId, kVideoStdScale,
-                   m.plan.videoBufferSize, count, stamps)) {
+                   m.schedule.videoBufferSize, packet.count, stamps)) {
         return kMsgBadStructure;
     }
-    m.interleave += m.plan.interleaveRatio;
     return ReportSentPictures(m);
 }
 
-ResultCode PutAudioPacket(Multiplex& m) {
-    const int64_t count = std::min<int64_t>(m.audio.Left(), kMaxPayload);
+ResultCode PutAudioPacket(Multiplex& m, const PlannedPacket& packet) {
     Stamps stamps;
-    if (const auto frame = m.audio.UnitStartingWithin(count)) {
+    if (packet.stampedUnit >= 0) {
         // The sound starts with the first picture, one picture period after D.
-        const int64_t pts = m.plan.startDelay + static_cast<int64_t>(m.plan.picturePeriod +
-                                                                     static_cast<double>(*frame) *
-                                                                         m.plan.audioFrameTicks);
-        if (m.audio.first || pts - m.audio.lastStamp > kStampInterval) {
-            stamps = {true, pts, pts};
-            m.audio.lastStamp = pts;
-        }
+        const int64_t pts =
+            m.schedule.startDelay +
+            static_cast<int64_t>(m.plan.picturePeriod +
+                                 static_cast<double>(packet.stampedUnit) * m.plan.audioFrameTicks);
+        stamps = {true, pts, pts};
     }
     if (!PutPacket(m.bs, m.audio, m.payload, kFirstAudioStreamId, kAudioStdScale,
-                   m.plan.audioBufferSize, count, stamps)) {
+                   m.schedule.audioBufferSize, packet.count, stamps)) {
         return kMsgBadStructure;
     }
-    m.interleave -= 1.0;
     return kOk;
 }
 
@@ -282,10 +268,15 @@ ResultCode MpegSysMux(Job& job, const std::string& output, const std::string& vi
         job.progress.frameHeader = nullptr;
         job.progress.framePixels = nullptr;
         ResultCode result = kOk;
-        while ((m.video.Left() > 0 || m.audio.Left() > 0) && result == kOk) {
-            PutPackIfDue(m);
-            const bool audioDue = m.interleave >= 1.0 || m.video.Left() == 0;
-            result = m.audio.Left() > 0 && audioDue ? PutAudioPacket(m) : PutVideoPacket(m);
+        for (size_t k = 0; k < m.schedule.packets.size() && result == kOk; ++k) {
+            const PlannedPacket& packet = m.schedule.packets[k];
+            if (packet.pack) {
+                PutPackHeader(m.bs, packet.scr, m.plan.muxRate);
+                if (k == 0) {
+                    PutSystemHeader(m.bs, m.plan.muxRate, m.schedule, m.job.inputs.bFixedRate);
+                }
+            }
+            result = packet.video ? PutVideoPacket(m, packet) : PutAudioPacket(m, packet);
         }
         // Even a stopped stream ends properly.
         PutStartCode(m.bs, kSystemEndCode);

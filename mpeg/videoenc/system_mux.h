@@ -23,26 +23,57 @@ struct MuxParams {
 constexpr int kMuxClock = 90000;
 constexpr int kMaxPayload = 2048;
 
-// What the multiplexer derives from the picture sizes before it writes: buffer sizes, the
-// start-up delay and the multiplex rate.
+// What the multiplexer derives from the lengths before it writes: the multiplex rate, and a first
+// guess of the start-up delay from the picture sizes.
 struct MuxPlan {
     double picturePeriod = 0;  // T, in ticks
     double audioFrameTicks = 0;
     double audioFrameBytes = 0;
     int64_t videoBytes = 0;
     int64_t audioBytes = 0;
-    int64_t videoBufferSize = 0;  // units of 1024 bytes
-    int64_t audioBufferSize = 0;  // units of 128 bytes
-    int64_t startDelay = 0;       // D, in ticks
+    int64_t startDelay = 0;  // D, in ticks
     int64_t packs = 0;
     int64_t videoPackets = 0;
     int64_t audioPackets = 0;
     int64_t estimatedTotal = 0;
     int64_t muxRate = 0;  // units of 50 bytes per second
-    double interleaveRatio = 0;
 };
 
 MuxPlan PlanMux(const MuxParams& params, const FrameSizeTable& sizes, int64_t audioBytes);
+
+// Where the units of the two streams start: pictures (at their start codes, with the headers that
+// lead them) and audio frames.
+struct MuxUnits {
+    std::vector<int64_t> pictureStarts;
+    std::vector<int64_t> pictureHeaders;  // where the headers that lead each picture begin
+    std::vector<int64_t> frameStarts;
+    int64_t videoBytes = 0;
+    int64_t audioBytes = 0;
+    bool constrainedVideo = false;  // the sequence header's constrained_parameters_flag
+};
+
+// One packet as it will be written.
+struct PlannedPacket {
+    bool pack = false;  // a pack header goes before it, with this SCR
+    int64_t scr = 0;
+    bool video = true;
+    int64_t count = 0;
+    int64_t stampedUnit = -1;  // the picture or audio frame whose stamps it carries
+};
+
+// The order of the packets and what the system header announces: a schedule under which every
+// picture and audio frame is wholly in its buffer at its decoding time, and the smallest buffers
+// and start-up delay that allow it.
+struct MuxSchedule {
+    std::vector<PlannedPacket> packets;
+    int64_t startDelay = 0;       // D, in ticks
+    int64_t videoBufferSize = 0;  // units of 1024 bytes
+    int64_t audioBufferSize = 0;  // units of 128 bytes
+    bool constrained = false;     // CSPS_flag
+};
+
+MuxSchedule ScheduleMux(const MuxParams& params, const MuxPlan& plan, const FrameSizeTable& sizes,
+                        const MuxUnits& units);
 
 // Where each whole audio frame of a stream file starts, found by the frames' lengths, and where
 // the last one ends.

@@ -8,14 +8,12 @@
 #include "mpeg/videoenc/system_mux.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
+#include "tests/mpeg/audio/audio_support.h"
 #include "tests/mpeg/videoenc/encoder_support.h"
+#include "tests/mpeg/videoenc/system_target_decoder.h"
 #include "tests/support/command.h"
 
 namespace {
-
-ProgressAnswer GoOn(const ProgressRecord&, ProgressKind, int) {
-    return ProgressAnswer::kGoOn;
-}
 
 // `frames` + 1 words that share `bytes` evenly, with display offsets of zero.
 FrameSizeTable EvenSizes(int frames, int64_t bytes) {
@@ -37,17 +35,25 @@ TEST(MuxPlan, SizesTheBuffersAndTheRateFromThePictures) {
     EXPECT_NEAR(plan.audioFrameBytes, 626.94, 0.01);
     EXPECT_DOUBLE_EQ(
         PlanMux({30000, 1001, 10, 2, 192, 44100}, EvenSizes(10, 1000), 0).picturePeriod, 3003.0);
-    const MuxPlan one = PlanMux({25, 1, 1, 2, 192, 44100}, {1000, 2000}, 5000);
-    EXPECT_EQ(one.videoBufferSize, 0);
-    EXPECT_EQ(one.audioBufferSize, 0);
-    EXPECT_EQ(one.startDelay, 0);
+    // One picture is decoded one period after the start, when it has come in at the average rate.
+    EXPECT_EQ(PlanMux({25, 1, 1, 2, 192, 44100}, {1000, 2000}, 5000).startDelay, 3600);
     // A large first picture needs a delay and a buffer for it.
     FrameSizeTable bursty = EvenSizes(24, 24 * 4000);
     bursty[1] += 40000;
     for (int i = 5; i <= 24; ++i) bursty[i] -= 2000;
-    const MuxPlan burst = PlanMux({25, 1, 24, 2, 192, 44100}, bursty, 0);
+    const MuxParams params{25, 1, 24, 2, 192, 44100};
+    const MuxPlan burst = PlanMux(params, bursty, 0);
     EXPECT_GT(burst.startDelay, 3600 * 10);
-    EXPECT_GE(burst.videoBufferSize * 1024, 40000);
+    MuxUnits units;
+    for (int i = 0; i < 24; ++i) {
+        units.videoBytes += bursty[i];
+        units.pictureStarts.push_back(units.videoBytes);
+    }
+    units.pictureHeaders = units.pictureStarts;
+    units.videoBytes += bursty[24];
+    const MuxSchedule schedule = ScheduleMux(params, burst, bursty, units);
+    EXPECT_GE(schedule.videoBufferSize * 1024, 40000);
+    EXPECT_GT(schedule.startDelay, 3600 * 10);
 }
 
 class SystemStreams : public testing::Test {
@@ -166,6 +172,73 @@ TEST_F(SystemStreams, AStopStillEndsTheStream) {
     ASSERT_GE(stream.size(), 5u);
     EXPECT_EQ((Bytes{stream.end() - 5, stream.end()}), (Bytes{0, 0, 1, 0xB9, 0}));
 }
+
+// A clip and its sound as the multiplexer gets them; a layer of 0 means a sound stream of no bytes.
+struct BufferCase {
+    const char* name;
+    ClipSpec clip;
+    int layer = 2;
+    int kbits = 192;
+    int sampleRate = 44100;
+    int channels = 2;
+};
+
+const BufferCase kBufferCases[] = {
+    // The program's defaults for 352 x 288: 150 KB/s with layer II at 128 kbit/s.
+    {"Defaults352x288", {500, 352, 288, 2, Content::kMoving, (150 - 16) * 8192}, 2, 128},
+    {"OnePicture", {1, 64, 48}},
+    {"NoSound", {30, 96, 64}, 0},
+    {"LayerOneTakingMostOfTheRate", {50, 160, 128, 2, Content::kMoving, 32'000}, 1, 448},
+    {"Ntsc32kHzMono", {60, 176, 144, 1, Content::kMoving, 1'150'000}, 2, 384, 32000, 1},
+    {"FilmNoise48kHz", {48, 160, 128, 4, Content::kNoise, 1'500'000}, 2, 128, 48000},
+    {"HighRate30", {60, 320, 240, 0, Content::kNoise, 3'000'000}, 1, 384, 48000},
+    {"AWholeMinute", {1500, 48, 32, 2, Content::kMoving, 150'000}, 2, 64, 32000, 1},
+};
+
+class BufferModel : public testing::TestWithParam<BufferCase> {};
+
+// Bytes enter each buffer as the packs' clock says, pictures and audio frames leave whole at
+// their decoding times: none may come late, and no buffer may hold more than it announces.
+TEST_P(BufferModel, EveryUnitIsInItsBufferInTimeAndNoBufferOverflows) {
+    const BufferCase& row = GetParam();
+    const TempDir dir;
+    const std::string video = dir / "v.m1v";
+    const std::string audio = dir / "a.mp2";
+    const std::string output = dir / "out.mpg";
+    Job job;
+    ClipSpec spec = row.clip;
+    spec.keepPictures = false;
+    const EncodedClip clip = EncodeClip(spec, video, job);
+    ASSERT_EQ(clip.result, kOk);
+    const RateChoice& rate = kRateChoices[spec.rateIndex];
+    const bool ntsc = rate.fps1000 % 1000 != 0;
+    const MuxParams params{ntsc ? (rate.fps1000 + 30) / 1000 * 1000 : rate.fps1000 / 1000,
+                           ntsc ? 1001 : 1,
+                           spec.frames,
+                           std::max(row.layer, 1),
+                           row.kbits,
+                           row.sampleRate};
+    if (row.layer == 0) {
+        WriteBytes(audio, {});
+    } else {
+        const auto samples =
+            static_cast<int>(int64_t{spec.frames} * row.sampleRate * params.scale / params.rate);
+        WriteBytes(audio, Encode(Music(row.sampleRate, row.channels, samples), row.sampleRate,
+                                 row.channels, {row.layer, 0, row.kbits, 0}));
+    }
+    ASSERT_EQ(MpegSysMux(job, output, video, audio, params, clip.sizes, GoOn), kOk);
+
+    const TargetDecoderReport report = RunTargetDecoder(ReadBytes(output));
+    EXPECT_EQ(TargetDecoderFaults(report), "");
+    EXPECT_EQ(report.video.units, spec.frames);
+    if (row.layer != 0) {
+        EXPECT_GT(report.audio.units, 0);
+    }
+    Ffmpeg("-xerror -err_detect explode -i " + output + " -f null -");
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, BufferModel, testing::ValuesIn(kBufferCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // The times at which a stream's samples first pass half scale after each of `near` seconds.
 std::vector<double> Onsets(const std::string& raw, size_t sampleBytes, double rate, double start,
