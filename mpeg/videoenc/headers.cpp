@@ -14,9 +14,28 @@ constexpr uint32_t kTimeCodeMarker = 1u << 12;
 constexpr uint32_t kDropFrameFlag = 1u << 24;
 constexpr double kNtscRate = 29.97;
 
+// ISO/IEC 11172-2, 2.4.3.2: the limits of a constrained parameters stream. The encoder's f_codes
+// (at most 2) and its VBV buffer (20) are always within them.
+constexpr int kConstrainedWidth = 768;
+constexpr int kConstrainedHeight = 576;
+constexpr int kConstrainedMacroblocks = 396;
+constexpr int kConstrainedMacroblockRate = 396 * 25;
+constexpr int kConstrainedRateCode = 5;         // 30 pictures per second
+constexpr uint32_t kConstrainedBitRate = 4640;  // units of 400 bit/s
+
 void PutStartCode(BitWriter& bits, uint8_t code) {
     bits.Align();
     bits.Put(kStartCodePrefix << 8 | code, 32);
+}
+
+bool IsConstrained(const SequenceFields& fields, uint32_t bitRate) {
+    if (fields.pictureRateCode < 1 || fields.pictureRateCode > kConstrainedRateCode) return false;
+    const PictureRate rate = kPictureRates[fields.pictureRateCode - 1];
+    const int64_t macroblocks = int64_t{(fields.width + 15) / 16} * ((fields.height + 15) / 16);
+    return fields.width <= kConstrainedWidth && fields.height <= kConstrainedHeight &&
+           macroblocks <= kConstrainedMacroblocks &&
+           macroblocks * rate.rate <= int64_t{kConstrainedMacroblockRate} * rate.scale &&
+           bitRate <= kConstrainedBitRate;
 }
 
 }  // namespace
@@ -32,7 +51,7 @@ void PutSeqHeader(BitWriter& bits, const SequenceFields& fields) {
     bits.Put(static_cast<uint32_t>(rate) & kBitRateMask, 18);
     bits.Put(1, 1);  // marker
     bits.Put(kVbvBufferSize, 10);
-    bits.Put(1, 1);  // constrained_parameters_flag
+    bits.Put(IsConstrained(fields, static_cast<uint32_t>(rate) & kBitRateMask) ? 1 : 0, 1);
     bits.Put(0, 1);  // load_intra_quantizer_matrix
     bits.Put(0, 1);  // load_non_intra_quantizer_matrix
 }
@@ -61,9 +80,11 @@ void PutGopHeader(BitWriter& bits, int64_t firstDisplay, double frameRate, bool 
 void PutPictureHeader(BitWriter& bits, RateControl& rc, const PictureContext& picture,
                       int temporalReference) {
     PutStartCode(bits, kPictureStartCode);
+    // The picture arrives in the VBV buffer with its start code.
+    const int64_t arrival = bits.Bits();
     bits.Put(static_cast<uint32_t>(temporalReference) & kTemporalReferenceMask, 10);
     bits.Put(static_cast<uint32_t>(picture.coding), 3);
-    bits.Put(static_cast<uint32_t>(VbvDelay(rc, picture.coding, bits.Bits())), 16);
+    bits.Put(static_cast<uint32_t>(VbvDelay(rc, picture.coding, arrival)), 16);
     if (picture.coding != PictureCoding::kIntra) {
         bits.Put(0, 1);  // full_pel_forward_vector
         bits.Put(static_cast<uint32_t>(picture.limits.fCode[kForward][kHorizontal]), 3);

@@ -126,3 +126,28 @@ TEST(RateAndQuality, TwentySecondsOfMovingContentHoldTheRateNearFfmpegsQuality) 
 }
 
 }  // namespace
+
+namespace {
+
+// The first picture waits until the buffer is seven eighths full, less the time its headers and
+// start code took to arrive: 21000 ticks less 192 bits at 1,228,800 bit/s.
+TEST(VbvDelay, OfTheFirstPictureCountsFromItsStartCode) {
+    const TempDir dir;
+    const std::string path = dir / "out.m1v";
+    Job job;
+    const EncodedClip clip =
+        EncodeClip({.frames = 1, .rateIndex = 2, .bitRate = 1'228'800}, path, job);
+    ASSERT_EQ(clip.result, kOk);
+    const Bytes stream = ReadBytes(path);
+    const Bytes pictureStart{0, 0, 1, 0};
+    const auto at =
+        std::search(stream.begin(), stream.end(), pictureStart.begin(), pictureStart.end()) -
+        stream.begin();
+    ASSERT_EQ(at, 20);
+    // After 10 bits of temporal reference and 3 of picture type.
+    const uint32_t word =
+        uint32_t{stream[at + 5]} << 16 | uint32_t{stream[at + 6]} << 8 | stream[at + 7];
+    EXPECT_EQ(word >> 3 & 0xFFFF, 20985u);
+}
+
+}  // namespace

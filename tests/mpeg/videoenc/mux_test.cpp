@@ -240,6 +240,48 @@ TEST_P(BufferModel, EveryUnitIsInItsBufferInTimeAndNoBufferOverflows) {
 INSTANTIATE_TEST_SUITE_P(Streams, BufferModel, testing::ValuesIn(kBufferCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+struct ConstrainedCase {
+    int width;
+    int height;
+    int rateIndex;
+    int64_t bitRate;
+    bool constrained;
+};
+
+// Within the limits of constrained parameters both the sequence header and the system header say
+// so; beyond any of them (macroblocks a picture, macroblocks a second, bit rate) neither does.
+TEST_F(SystemStreams, BothHeadersSayConstrainedOnlyWithinTheLimits) {
+    const ConstrainedCase cases[] = {
+        {352, 288, 2, 1'000'000, true},  {480, 480, 2, 1'000'000, false},
+        {352, 288, 1, 1'000'000, false}, {352, 288, 0, 1'000'000, false},
+        {352, 240, 0, 1'000'000, true},  {352, 288, 2, 2'000'000, false},
+    };
+    for (const ConstrainedCase& row : cases) {
+        const RateChoice& rate = kRateChoices[row.rateIndex];
+        MakeStreams(2, {.width = row.width,
+                        .height = row.height,
+                        .rateIndex = row.rateIndex,
+                        .bitRate = row.bitRate,
+                        .keepPictures = false});
+        const bool ntsc = rate.fps1000 % 1000 != 0;
+        ASSERT_EQ(
+            MpegSysMux(job_, output_, video_, audio_,
+                       {ntsc ? 30000 : rate.fps1000 / 1000, ntsc ? 1001 : 1, 2, 2, 192, 44100},
+                       clip_.sizes, GoOn),
+            kOk);
+        const Bytes stream = ReadBytes(output_);
+        const Bytes sequence{0, 0, 1, 0xB3};
+        const auto header =
+            std::search(stream.begin(), stream.end(), sequence.begin(), sequence.end());
+        ASSERT_LT(header + 11, stream.end());
+        const std::string context = Format("%dx%d at %s", row.width, row.height, rate.ffmpegRate);
+        EXPECT_EQ((header[11] & 0x04) != 0, row.constrained) << context;
+        const TargetDecoderReport report = RunTargetDecoder(stream);
+        EXPECT_EQ(report.constrained, row.constrained) << context;
+        EXPECT_EQ(TargetDecoderFaults(report), "") << context;
+    }
+}
+
 // The times at which a stream's samples first pass half scale after each of `near` seconds.
 std::vector<double> Onsets(const std::string& raw, size_t sampleBytes, double rate, double start,
                            const std::vector<double>& near) {
