@@ -53,6 +53,11 @@ bool OutputIsTaken(const AppState& app, const std::string& output) {
                                [&](const SourceEntry& entry) { return same(entry.path); });
 }
 
+void WarnOfDataRate(AppState& app) {
+    AddStatusLine(app, LoadResString(kStrRateWarning));
+    app.job.flags.bRateWarning = true;
+}
+
 struct OutputJob {
     AppState& app;
     const std::string& source;
@@ -100,8 +105,14 @@ ResultCode ConvertAvi(const OutputJob& out, const AviSource& blocks, const Sourc
     } else {
         inputs.section.reset();
     }
-    return app.converters.aviToMpeg(app.job, out.source, out.output, videoBitRate, audio,
-                                    MakeProgressCallback(app));
+    ResultCode result = app.converters.aviToMpeg(app.job, out.source, out.output, videoBitRate,
+                                                 audio, MakeProgressCallback(app));
+    if (result == kMsgDataRateExceeded) {
+        // The file is complete; it only plays less smoothly than asked.
+        result = kOk;
+        WarnOfDataRate(app);
+    }
+    return result;
 }
 
 ResultCode ConvertWav(const OutputJob& out, const WavSource& blocks) {
@@ -144,10 +155,7 @@ ResultCode ConvertMpeg(const OutputJob& out, const MpegSource& blocks, const Sou
     if (result == kMsgDataRateExceeded) {
         // The file is complete; it only plays less smoothly than asked.
         result = kOk;
-        if (blocks.options.rateLimit == 1) {
-            AddStatusLine(app, LoadResString(kStrRateWarning));
-            app.job.flags.bRateWarning = true;
-        }
+        if (blocks.options.rateLimit == 1) WarnOfDataRate(app);
     }
     return result;
 }

@@ -16,6 +16,10 @@
 
 namespace {
 
+// A file this much over the data rate asked for cannot be played at that rate.
+constexpr double kDataRateTolerance = 1.05;
+constexpr double kBytesPerKilobyte = 1024;
+
 size_t FrameBytes(const BITMAPINFOHEADER& header) {
     const auto stride = static_cast<size_t>(DibStride(header.biWidth, 24));
     return std::max<size_t>(header.biSizeImage,
@@ -42,6 +46,16 @@ ResultCode EncodeVideo(Job& job, const FrameRatePlan& plan, const std::string& p
     job.progress.frameHeader = nullptr;
     job.progress.framePixels = nullptr;
     return result;
+}
+
+// Whether the written file takes more than the data rate allows for its pictures' time.
+bool ExceedsDataRate(const std::string& output, const FrameRatePlan& plan, int32_t dataRate) {
+    const std::optional<FileStatus> status = GetFileStatus(output);
+    if (!status || plan.target.rate <= 0 || dataRate <= 0) return false;
+    const double seconds =
+        static_cast<double>(plan.nOutputFrames) * plan.target.scale / plan.target.rate;
+    return static_cast<double>(status->size) >
+           kDataRateTolerance * dataRate * kBytesPerKilobyte * seconds;
 }
 
 }  // namespace
@@ -110,6 +124,10 @@ ResultCode ConvertAVItoMPEG(Job& job, const std::string& source, const std::stri
         if (result == kOk && !pending.Commit()) {
             job.flags.bWriteFailed = true;
             result = kMsgDiskFull;
+        }
+        // The file is complete; it only takes more than the chosen rate.
+        if (result == kOk && ExceedsDataRate(output, plan, inputs.aviOptions.dataRate)) {
+            result = kMsgDataRateExceeded;
         }
         return result;
     });

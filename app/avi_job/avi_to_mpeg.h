@@ -9,7 +9,8 @@
 #include "include/result_code.h"
 
 // The AVI must not be open. `videoBitRate` is in bits per second; `audio` comes back completed
-// with the legal rate and the sampling rate that were used.
+// with the legal rate and the sampling rate that were used. kMsgDataRateExceeded: the output is
+// written, but more than 5 % over the data rate of the options.
 [[nodiscard]] ResultCode ConvertAVItoMPEG(Job& job, const std::string& source,
                                           const std::string& output, uint32_t& videoBitRate,
                                           AudioEncodeParams& audio,

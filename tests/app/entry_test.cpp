@@ -190,6 +190,21 @@ TEST_F(Entry, AnMpegThatExceedsItsDataRateIsWrittenWithAWarning) {
     EXPECT_TRUE(view_.boxes.empty());
 }
 
+TEST_F(Entry, AnAviWrittenOverItsDataRateIsKeptWithAWarning) {
+    AddAvi("fast.avi", 0);
+    FakeAviJob(kMsgDataRateExceeded, 0);
+    app_.preferences.logFile = true;
+    app_.preferences.logFileName = out_ / "log.txt";
+    Run();
+    EXPECT_EQ(ReadText(out_ / "fast.mpg"), "mpeg");
+    const std::string log = ReadText(out_ / "log.txt");
+    EXPECT_NE(log.find("Warning: exceed the data transfer rate.\r\nWrite " + out_ / "fast.mpg"),
+              std::string::npos);
+    EXPECT_EQ(log.find("Conversion finished."), std::string::npos);
+    EXPECT_EQ(view_.textFilesShown, (Lines{out_ / "log.txt"}));
+    EXPECT_TRUE(view_.boxes.empty());
+}
+
 TEST_F(Entry, AnMp2IsDecodedAtTheTargetsRateAndSize) {
     WriteText(dir_ / "s.mp2", "mp2");
     Mp2Source blocks{};

@@ -37,7 +37,10 @@ class AviToMpeg : public testing::Test {
         JobInputs& inputs = job_.inputs;
         if (RAVIGetInfo(source.c_str(), &inputs.aviInfo) != kOk) return kMsgCannotOpen;
         inputs.outputDirectory = out_.Path();
-        inputs.aviOptions = {0, 150, 2, 0, 128, rateIndex, width, height};
+        inputs.aviOptions = options_;
+        inputs.aviOptions.frameRateIndex = rateIndex;
+        inputs.aviOptions.width = width;
+        inputs.aviOptions.height = height;
         // As the per-file job does for audio that is not plain PCM at an MPEG rate.
         if (inputs.aviInfo.audioTag != 0 && inputs.aviInfo.audioTag != 1) {
             inputs.szTempPcm = out_ / kTempPcmFile;
@@ -55,8 +58,8 @@ class AviToMpeg : public testing::Test {
             }
             inputs.bTempPcm = true;
         }
-        uint32_t bitRate = 1'000'000;
-        AudioEncodeParams audio{2, 0, 128, 0};
+        uint32_t bitRate = videoBitRate_;
+        AudioEncodeParams audio{options_.layer, 0, options_.bitRate, 0};
         reports_.clear();
         const auto record = [this](const ProgressRecord&, ProgressKind kind, int permille) {
             reports_.push_back({kind, permille});
@@ -85,6 +88,8 @@ class AviToMpeg : public testing::Test {
         int permille;
     };
     std::vector<Report> reports_;
+    AviToMpegOptions options_{0, 150, 2, 0, 128, 2, 64, 48};
+    uint32_t videoBitRate_ = 1'000'000;
     const TempDir dir_;
     const TempDir out_;
     const std::string output_ = out_ / "out.mpg";
@@ -161,6 +166,21 @@ TEST_F(AviToMpeg, ConvertsASectionWithItsSound) {
     EXPECT_EQ(std::count_if(reports_.begin(), reports_.end(),
                             [](const Report& r) { return r.kind == ProgressKind::kInterleaving; }),
               20);
+}
+
+// At 60 KB/s with layer I at 448 kbit/s the pictures get 32 kbit/s, which they cannot keep to:
+// the file is written, and said to be over its rate. At 150 KB/s it is not.
+TEST_F(AviToMpeg, AFileOverItsDataRateIsWrittenAndSaidToBe) {
+    const std::string avi = MakeAvi("rawvideo -pix_fmt bgr24", "pcm_s16le", 50, "25", "176x144");
+    options_ = {0, 60, 1, 0, 448, 2, 176, 144};
+    videoBitRate_ = (60 - 448 / 8) * 8192;
+    EXPECT_EQ(Convert(avi, 2, 176, 144), kMsgDataRateExceeded);
+    ExpectDecodesCleanly();
+    EXPECT_GT(static_cast<double>(ReadBytes(output_).size()), 60 * 1024 * 2 * 1.05);
+    options_ = {0, 150, 2, 0, 128, 2, 176, 144};
+    videoBitRate_ = (150 - 128 / 8) * 8192;
+    EXPECT_EQ(Convert(avi, 2, 176, 144), kOk);
+    EXPECT_EQ(out_.Names(), std::vector<std::string>{"out.mpg"});
 }
 
 TEST_F(AviToMpeg, WithoutSoundWritesTheVideoStreamStraightToTheOutput) {
