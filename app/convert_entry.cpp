@@ -9,6 +9,7 @@
 #include "app/string_table.h"
 #include "platform/system/file.h"
 #include "platform/system/path.h"
+#include "platform/system/pending_output.h"
 #include "platform/system/text.h"
 
 namespace {
@@ -64,6 +65,9 @@ struct OutputJob {
     const std::string& output;
     std::optional<int> section;
     bool firstPass;
+    // The AVI's sound as plain PCM for all the entry's outputs: a working file of the temporary
+    // name, so that a user's file of that name is never touched. It goes when it is reset.
+    std::optional<PendingOutput>& tempPcm;
 };
 
 ResultCode ConvertAvi(const OutputJob& out, const AviSource& blocks, const SourceEntry& entry) {
@@ -74,7 +78,6 @@ ResultCode ConvertAvi(const OutputJob& out, const AviSource& blocks, const Sourc
     AudioEncodeParams audio{blocks.options.layer, blocks.options.jointStereo != 0,
                             blocks.options.bitRate, 0};
     uint32_t videoBitRate = VideoBitRate(blocks.options);
-    inputs.szTempPcm = MakeDestPath(inputs.outputDirectory, kStrTempPcm);
 
     if (out.firstPass) {
         const uint32_t audioRate = entry.facts && entry.facts->audioRate != 0
@@ -82,12 +85,15 @@ ResultCode ConvertAvi(const OutputJob& out, const AviSource& blocks, const Sourc
                                        : blocks.info.audioRate;
         if (blocks.info.audioTag != 0 &&
             !AviAudioIsDirect(blocks.info.audioTag, audioRate, blocks.info.audioBits)) {
+            inputs.szTempPcm =
+                out.tempPcm.emplace(MakeDestPath(inputs.outputDirectory, kStrTempPcm))
+                    .WorkingPath();
             const ResultCode result = app.converters.convertToPcm(
                 out.source, inputs.szTempPcm, inputs.tempPcmFormat, inputs.dwTempPcmFrames);
             app.view->ClearStatusPanels();
             if (result != kOk) {
                 if (result == kStopped) app.job.flags.bConvAbort = true;
-                DeleteFile(inputs.szTempPcm);
+                out.tempPcm.reset();
                 return result;
             }
             inputs.bTempPcm = true;
@@ -228,6 +234,7 @@ EntryOutcome ConvertEntry(AppState& app, int index, const std::string& source,
     inputs.bTempPcm = false;
     inputs.bFixedRate = true;
     inputs.outputDirectory = outputDirectory;
+    std::optional<PendingOutput> tempPcm;
     ResultCode result = kOk;
     for (int k = 0; k == 0 || k < entry.sectionCount; ++k) {
         inputs.nSourceType = GetSourceType(source);
@@ -244,7 +251,7 @@ EntryOutcome ConvertEntry(AppState& app, int index, const std::string& source,
         if (OutputIsTaken(app, output)) {
             result = kMsgCannotCreate;
         } else {
-            result = RunConverter({app, source, output, section, k == 0}, entry);
+            result = RunConverter({app, source, output, section, k == 0, tempPcm}, entry);
             // A write or close that failed is a failure, whatever the converter answered.
             if (result == kOk && app.job.flags.bWriteFailed) result = kMsgDiskFull;
         }
@@ -253,10 +260,8 @@ EntryOutcome ConvertEntry(AppState& app, int index, const std::string& source,
             ErrorMessage(app, result, NameFor(result, source, output));
             // Only what this job made goes; an output that was there before stays as it was.
             if (!existed) DeleteFile(output);
-            if (inputs.bTempPcm) {
-                DeleteFile(inputs.szTempPcm);
-                inputs.bTempPcm = false;
-            }
+            tempPcm.reset();
+            inputs.bTempPcm = false;
             AddStatusLine(app, kStrFailureToWrite, output);
             break;
         }
@@ -264,10 +269,8 @@ EntryOutcome ConvertEntry(AppState& app, int index, const std::string& source,
         app.batch.written.push_back(output);
     }
     app.converters.closeSource();
-    if (inputs.bTempPcm) {
-        DeleteFile(inputs.szTempPcm);
-        inputs.bTempPcm = false;
-    }
+    tempPcm.reset();
+    inputs.bTempPcm = false;
     app.view->SetCaption(LoadResString(kStrTitle));
     if (result == kStopped || app.job.flags.bConvAbort) return {true, kOk};
     return {false, IsFailure(result) ? result : kOk};

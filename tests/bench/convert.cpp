@@ -7,14 +7,17 @@
 //   bench_convert avi-to-mpeg SOURCE OUTPUT WIDTH HEIGHT    150 KB/s, layer II at 192 kbit/s
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/avi_job/avi_to_mpeg.h"
+#include "app/convert_entry.h"
 #include "bridge32/clipio32.h"
 #include "mpeg/audio/audio_jobs.h"
 #include "mpeg/videodec/mpeg_to_avi.h"
 #include "platform/system/path.h"
+#include "platform/system/pending_output.h"
 
 namespace {
 
@@ -62,7 +65,20 @@ int main(int argc, char** argv) {
     } else if (kind == "avi-to-mpeg" && argc == 6) {
         constexpr int kDataRate = 150;  // KB/s, picture and sound together
         constexpr int kAudioBitRate = 192;
-        result = RAVIGetInfo(source.c_str(), &job.inputs.aviInfo);
+        JobInputs& inputs = job.inputs;
+        result = RAVIGetInfo(source.c_str(), &inputs.aviInfo);
+        // As the batch does: sound that MPEG audio cannot take first becomes plain PCM in a
+        // working file of the temporary name.
+        std::optional<PendingOutput> tempPcm;
+        const AviFileInfo& info = inputs.aviInfo;
+        if (result == kOk && info.audioTag != 0 &&
+            !AviAudioIsDirect(info.audioTag, info.audioRate, info.audioBits)) {
+            inputs.szTempPcm =
+                tempPcm.emplace(JoinPath(DirectoryOf(output), kTempPcmFile)).WorkingPath();
+            result = ConvertToPCM(source.c_str(), inputs.szTempPcm.c_str(), &inputs.tempPcmFormat,
+                                  &inputs.dwTempPcmFrames);
+            inputs.bTempPcm = result == kOk;
+        }
         if (result == kOk) {
             job.inputs.outputDirectory = DirectoryOf(output);
             job.inputs.aviOptions = {

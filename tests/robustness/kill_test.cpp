@@ -53,21 +53,37 @@ const KilledJob kJobs[] = {
      "-f lavfi -i testsrc=size=160x120:rate=25:duration=20 -f lavfi -i sine=frequency=440 "
      "-shortest -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le",
      {"160", "120"}},
+    // Sound that first becomes plain PCM in the temporary file.
+    {"AviToMpeg11000Hz",
+     "film.avi",
+     "film.mpg",
+     "-f lavfi -i testsrc=size=160x120:rate=25:duration=20 -f lavfi -i sine=frequency=440 "
+     "-shortest -ar 11000 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le",
+     {"160", "120"}},
+    {"AviToMpegAdpcm",
+     "film.avi",
+     "film.mpg",
+     "-f lavfi -i testsrc=size=160x120:rate=25:duration=20 -f lavfi -i sine=frequency=440 "
+     "-shortest -c:v rawvideo -pix_fmt bgr24 -c:a adpcm_ms",
+     {"160", "120"}},
 };
+
+// A user's file of the name that the jobs give their temporary sound.
+constexpr char kUsersTempFile[] = "~audio.tmp";
 
 const char* Kind(const KilledJob& job) {
     if (std::string_view(job.name) == "WavToMp2") return "wav-to-mp2";
     if (std::string_view(job.name) == "Mp2ToWav") return "mp2-to-wav";
-    if (std::string_view(job.name) == "AviToMpeg") return "avi-to-mpeg";
+    if (std::string_view(job.name).starts_with("AviToMpeg")) return "avi-to-mpeg";
     return "mpeg-to-avi";
 }
 
-// What the directory holds besides the named file.
+// What the directory holds besides the named file and the user's temporary file.
 int64_t BytesBesides(const std::string& directory, const std::string& name) {
     int64_t bytes = 0;
     for (const DirectoryEntry& entry :
          ListDirectory(directory).value_or(std::vector<DirectoryEntry>())) {
-        if (entry.name != name) bytes += entry.status.size;
+        if (entry.name != name && entry.name != kUsersTempFile) bytes += entry.status.size;
     }
     return bytes;
 }
@@ -116,22 +132,27 @@ TEST_P(Killed, ConversionLeavesTheEarlierOutputOrNone) {
     std::vector<std::string> arguments = {std::string(MOXAN_BUILD_DIR) + "/bin/bench_convert",
                                           Kind(job), source, output};
     arguments.insert(arguments.end(), job.arguments.begin(), job.arguments.end());
+    const std::string usersTempFile = dir / kUsersTempFile;
+    WriteText(usersTempFile, kUsersTempFile);
 
     // A half output never stands under the name of a finished one.
     ASSERT_TRUE(RunAndKill(arguments, dir, job)) << "the job ended before it was killed";
     EXPECT_FALSE(PathExists(output));
+    EXPECT_EQ(ReadText(usersTempFile), kUsersTempFile);
 
     const Bytes earlier = {'k', 'e', 'e', 'p', '\n'};
     WriteBytes(output, earlier);
     ASSERT_TRUE(RunAndKill(arguments, dir, job)) << "the job ended before it was killed";
     EXPECT_TRUE(ReadBytes(output) == earlier);
+    EXPECT_EQ(ReadText(usersTempFile), kUsersTempFile);
 
     // What the killed jobs left does not stand in the next one's way, and goes with it.
     const CommandResult again = RunCommand(arguments);
     ASSERT_EQ(again.status, 0) << again.errors;
     EXPECT_GT(ReadBytes(output).size(), earlier.size());
+    EXPECT_EQ(ReadText(usersTempFile), kUsersTempFile);
     if (KeepsAttributes(dir)) {
-        std::vector<std::string> names = {job.source, job.output};
+        std::vector<std::string> names = {job.source, job.output, kUsersTempFile};
         std::ranges::sort(names);
         EXPECT_EQ(dir.Names(), names);
     }

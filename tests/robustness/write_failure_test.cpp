@@ -117,7 +117,18 @@ const Conversion kConversions[] = {
     {"AviToMpeg", "film.avi", "film.mpg",
      "-f lavfi -i testsrc=size=64x64:rate=25:duration=1 -f lavfi -i sine=frequency=440 "
      "-shortest -ar 22050 -ac 1 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le"},
+    // Sound that first becomes plain PCM in the temporary file.
+    {"AviToMpeg11000Hz", "film.avi", "film.mpg",
+     "-f lavfi -i testsrc=size=64x64:rate=25:duration=1 -f lavfi -i sine=frequency=440 "
+     "-shortest -ar 11000 -ac 1 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le"},
+    {"AviToMpegAdpcm", "film.avi", "film.mpg",
+     "-f lavfi -i testsrc=size=64x64:rate=25:duration=1 -f lavfi -i sine=frequency=440 "
+     "-shortest -ar 22050 -ac 1 -c:v rawvideo -pix_fmt bgr24 -c:a adpcm_ms"},
 };
+
+// A user's file of the name that the jobs give their temporary sound.
+constexpr char kUsersTempFile[] = "~audio.tmp";
+const Bytes kUsersTempBytes = {'m', 'i', 'n', 'e', '\n'};
 
 class WriteFailure : public testing::TestWithParam<Conversion> {
   protected:
@@ -158,10 +169,11 @@ class WriteFailure : public testing::TestWithParam<Conversion> {
                 return writes;
             }
             EXPECT_TRUE(ReadBytes(Output()) == *earlier_) << context;
-            EXPECT_EQ(outputs_.Names(), Lines{GetParam().output}) << context;
+            EXPECT_EQ(outputs_.Names(), OutputNames(GetParam().output)) << context;
         } else {
-            EXPECT_EQ(outputs_.Names(), Lines{}) << context;
+            EXPECT_EQ(outputs_.Names(), OutputNames()) << context;
         }
+        EXPECT_TRUE(ReadBytes(outputs_ / kUsersTempFile) == kUsersTempBytes) << context;
         EXPECT_EQ(sources_.Names(), Lines{GetParam().source}) << context;
         EXPECT_EQ(logs_.Names(), Lines{"clipconv.log"}) << context;
         return writes;
@@ -179,6 +191,13 @@ class WriteFailure : public testing::TestWithParam<Conversion> {
     }
 
     std::string Output() const { return outputs_ / GetParam().output; }
+    // The user's temporary file and `output`, in the order of a listing.
+    static Lines OutputNames(const char* output = nullptr) {
+        Lines names{kUsersTempFile};
+        if (output) names.emplace_back(output);
+        std::ranges::sort(names);
+        return names;
+    }
 
     const TempDir sources_;
     const TempDir outputs_;
@@ -199,6 +218,7 @@ TEST_P(WriteFailure, OfAnyWriteIsReportedAndLeavesTheEarlierOutputOrNone) {
     ASSERT_TRUE(AddFileNames(app_, Lines{source}, true));
     ASSERT_EQ(app_.list.size(), 1u);
     if (conversion.adjust) conversion.adjust(app_.list[0]);
+    WriteBytes(outputs_ / kUsersTempFile, kUsersTempBytes);
 
     const int64_t writes = Run();
     ASSERT_EQ(std::ranges::count(view_.status, "Conversion finished."), 1);
@@ -219,7 +239,8 @@ TEST_P(WriteFailure, OfAnyWriteIsReportedAndLeavesTheEarlierOutputOrNone) {
     Run();
     EXPECT_EQ(std::ranges::count(view_.status, "Conversion finished."), 1);
     EXPECT_TRUE(ReadBytes(Output()) == complete);
-    EXPECT_EQ(outputs_.Names(), Lines{conversion.output});
+    EXPECT_EQ(outputs_.Names(), OutputNames(conversion.output));
+    EXPECT_TRUE(ReadBytes(outputs_ / kUsersTempFile) == kUsersTempBytes);
 
     // Without an earlier output each way of failing leaves no output at all.
     earlier_.reset();
