@@ -53,14 +53,15 @@ int64_t Ceil(double value) {
 // One stream while its packets are laid out: its units in order, each with the byte that its
 // stamp goes by, the bytes it occupies, and its decoding time after the start-up delay.
 struct Stream {
-    std::vector<int64_t> keys;     // picture start codes or sync words
-    std::vector<int64_t> headers;  // where the headers that lead each unit begin; empty: at keys
-    std::vector<int64_t> begins;   // the bytes of unit u are begins[u] to begins[u + 1] or size
-    std::vector<double> decoding;  // ticks after D
-    std::vector<int64_t> stamped;  // the stamp's time after D, cut to ticks
-    std::vector<bool> pairs;       // a PTS before the DTS
+    std::span<const int64_t> keys;     // picture start codes or sync words
+    std::span<const int64_t> headers;  // where the headers that lead each unit begin, if apart
+    std::span<const int64_t> begins;   // unit u takes from begins[u] (0 for the first) on
+    std::vector<double> decoding;      // ticks after D
+    std::vector<int64_t> stamped;      // the stamp's time after D, cut to ticks
+    std::vector<bool> pairs;           // a PTS before the DTS
     int64_t size = 0;
 
+    int64_t Begin(size_t unit) const { return unit == 0 ? 0 : begins[unit]; }
     int64_t End(size_t unit) const { return unit + 1 < begins.size() ? begins[unit + 1] : size; }
 };
 
@@ -89,7 +90,7 @@ struct Cursor {
 
     int64_t Left() const { return stream.size - sent; }
     // The unit whose stamps the next `count` bytes carry, or -1.
-    int64_t Stamp(int64_t count) {
+    int32_t Stamp(int64_t count) {
         const size_t unit = nextKey;
         if (unit >= stream.keys.size() || stream.keys[unit] >= sent + count) return -1;
         // Readers differ on whether a stamp may go with a unit whose headers began in an
@@ -97,7 +98,7 @@ struct Cursor {
         if (!stream.headers.empty() && stream.headers[unit] < sent) return -1;
         if (!first && stream.stamped[unit] - lastStamp <= kStampInterval) return -1;
         lastStamp = stream.stamped[unit];
-        return static_cast<int64_t>(unit);
+        return static_cast<int32_t>(unit);
     }
     void Advance(int64_t count) {
         first = false;
@@ -140,7 +141,7 @@ Layout LayOut(const MuxPlan& plan, const Stream& video, const Stream& audio, dou
                               (picture.Left() == 0 || (!picture.first && soundLasts < now + lead));
         Cursor& cursor = soundDue ? sound : picture;
         packet.video = !soundDue;
-        packet.count = std::min<int64_t>(cursor.Left(), kMaxPayload);
+        packet.count = static_cast<int32_t>(std::min<int64_t>(cursor.Left(), kMaxPayload));
         packet.stampedUnit = cursor.Stamp(packet.count);
         const int stampBytes =
             packet.stampedUnit < 0
@@ -196,7 +197,7 @@ int64_t PeakFill(const Stream& stream, const std::vector<Arrival>& arrivals, dou
                                                              packet.byteTicks) +
                                             1);
             peak = std::max(peak, arrived + in - removed);
-            removed += stream.End(next) - stream.begins[next];
+            removed += stream.End(next) - stream.Begin(next);
             ++next;
         }
         arrived += packet.count;
@@ -210,8 +211,8 @@ Stream VideoStream(const MuxPlan& plan, const FrameSizeTable& sizes, const MuxUn
     video.size = units.videoBytes;
     video.keys = units.pictureStarts;
     video.headers = units.pictureHeaders;
+    video.begins = units.pictureHeaders;
     for (size_t i = 0; i < units.pictureStarts.size(); ++i) {
-        video.begins.push_back(i == 0 ? 0 : units.pictureHeaders[i]);
         const double decoding = static_cast<double>(i) * plan.picturePeriod;
         video.decoding.push_back(decoding);
         video.stamped.push_back(static_cast<int64_t>(decoding));
@@ -282,23 +283,19 @@ MuxSchedule ScheduleMux(const MuxParams& params, const MuxPlan& plan, const Fram
     // The sound's place in the order depends on the delay, and the delay on the order: lay the
     // packets out until a delay suffices for its own layout, and keep the least that does.
     double delay = static_cast<double>(plan.startDelay);
-    Layout layout;
     double best = -1;
+    Layout layout;
     for (int round = 0; round < kScheduleRounds; ++round) {
-        Layout tried = LayOut(plan, video, audio, delay);
-        const double needed = std::ceil(
-            std::max(NeededDelay(video, tried.arrivals[1]), NeededDelay(audio, tried.arrivals[0])));
-        if (needed <= delay && (best < 0 || delay < best)) {
-            best = delay;
-            layout = std::move(tried);
-        } else if (best < 0 && round + 1 == kScheduleRounds) {
-            // A later start only brings every unit in earlier.
-            best = needed;
-            layout = std::move(tried);
-        }
+        layout = LayOut(plan, video, audio, delay);
+        const double needed = std::ceil(std::max(NeededDelay(video, layout.arrivals[1]),
+                                                 NeededDelay(audio, layout.arrivals[0])));
+        if (needed <= delay && (best < 0 || delay < best)) best = delay;
         if (needed == delay) break;
+        // A later start only brings every unit in earlier, so the last layout always serves.
+        if (best < 0 && round + 1 == kScheduleRounds) best = needed;
         delay = needed;
     }
+    if (delay != best) layout = LayOut(plan, video, audio, best);
 
     MuxSchedule schedule;
     schedule.startDelay = static_cast<int64_t>(best);

@@ -54,11 +54,11 @@ struct MuxUnits {
 
 // One packet as it will be written.
 struct PlannedPacket {
-    bool pack = false;  // a pack header goes before it, with this SCR
-    int64_t scr = 0;
+    int64_t scr = 0;  // of the pack header before it, if any
+    int32_t count = 0;
+    int32_t stampedUnit = -1;  // the picture or audio frame whose stamps it carries
+    bool pack = false;
     bool video = true;
-    int64_t count = 0;
-    int64_t stampedUnit = -1;  // the picture or audio frame whose stamps it carries
 };
 
 // The order of the packets and what the system header announces: a schedule under which every

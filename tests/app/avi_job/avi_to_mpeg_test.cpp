@@ -9,6 +9,7 @@
 #include "bridge32/clipio32.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
+#include "tests/mpeg/videoenc/system_target_decoder.h"
 #include "tests/support/command.h"
 #include "tests/support/temp_dir.h"
 
@@ -181,6 +182,19 @@ TEST_F(AviToMpeg, AFileOverItsDataRateIsWrittenAndSaidToBe) {
     videoBitRate_ = (150 - 128 / 8) * 8192;
     EXPECT_EQ(Convert(avi, 2, 176, 144), kOk);
     EXPECT_EQ(out_.Names(), std::vector<std::string>{"out.mpg"});
+}
+
+// Twenty seconds at the program's defaults for 352 x 288 (150 KB/s, layer II at 128 kbit/s), as
+// the system target decoder takes them in: no picture or audio frame late, no buffer overflowing.
+TEST_F(AviToMpeg, TheDefaultsKeepWhatTheSystemHeaderPromises) {
+    const std::string avi = MakeAvi("rawvideo -pix_fmt bgr24", "pcm_s16le", 500, "25", "352x288");
+    options_ = {1, 150, 2, 1, 128, 2, 352, 288};
+    videoBitRate_ = (150 - 128 / 8) * 8192;
+    ASSERT_EQ(Convert(avi, 2, 352, 288), kOk);
+    const TargetDecoderReport report = RunTargetDecoder(ReadBytes(output_));
+    EXPECT_EQ(TargetDecoderFaults(report), "");
+    EXPECT_EQ(report.video.units, 500);
+    EXPECT_TRUE(report.constrained);
 }
 
 TEST_F(AviToMpeg, WithoutSoundWritesTheVideoStreamStraightToTheOutput) {
