@@ -74,9 +74,42 @@ struct Arrival {
     double At(int64_t byte) const { return first + static_cast<double>(byte - offset) * byteTicks; }
 };
 
-struct Layout {
-    std::vector<PlannedPacket> packets;
-    std::vector<Arrival> arrivals[2];  // by stream: audio, video
+// One stream's buffer followed through the packets as they are laid out: the delay that its units
+// need to be whole in time, and the most bytes it holds when they leave at their decoding times
+// after `delay`, arrivals first where the two meet.
+struct Buffer {
+    const Stream& stream;
+    double delay = 0;
+    double needed = 0;
+    size_t completed = 0;  // units whose last byte has been placed
+    size_t next = 0;       // the next unit to leave
+    int64_t arrived = 0;
+    int64_t removed = 0;
+    int64_t peak = 0;
+
+    void Take(const Arrival& packet) {
+        const int64_t end = packet.offset + packet.count;
+        for (; completed < stream.begins.size() && stream.End(completed) <= end; ++completed) {
+            const double last = packet.At(stream.End(completed) - 1);
+            needed = std::max(needed, last - stream.decoding[completed] + kStampRounding);
+        }
+        const double last = packet.At(end - 1);
+        for (; next < stream.begins.size() && delay + stream.decoding[next] < last - kSameTime;
+             ++next) {
+            const double time = delay + stream.decoding[next];
+            const int64_t in =
+                time < packet.first
+                    ? 0
+                    : std::min<int64_t>(packet.count,
+                                        static_cast<int64_t>((time - packet.first + kSameTime) /
+                                                             packet.byteTicks) +
+                                            1);
+            peak = std::max(peak, arrived + in - removed);
+            removed += stream.End(next) - stream.Begin(next);
+        }
+        arrived += packet.count;
+        peak = std::max(peak, arrived - removed);
+    }
 };
 
 // Where a stream stands while it is laid out.
@@ -110,12 +143,14 @@ struct Cursor {
 
 // The packets in order for a start-up delay: video as fast as the rate allows, and a packet of
 // sound whenever the sound in the buffer would run out within the time of two packets.
-Layout LayOut(const MuxPlan& plan, const Stream& video, const Stream& audio, double delay) {
+void LayOut(const MuxPlan& plan, double delay, Buffer& videoBuffer, Buffer& audioBuffer,
+            std::vector<PlannedPacket>* packets) {
+    const Stream& video = videoBuffer.stream;
+    const Stream& audio = audioBuffer.stream;
     const double ticksPerByte =
         8.0 * kMuxClock / (static_cast<double>(plan.muxRate) * kBitsPerMuxRateUnit);
     const double lead =
         (2.0 * (kMaxPayload + kLargestPacketHeader) + kPackHeaderBytes) * ticksPerByte;
-    Layout layout;
     Cursor cursors[2] = {{audio}, {video}};
     Cursor& sound = cursors[0];
     Cursor& picture = cursors[1];
@@ -151,59 +186,13 @@ Layout LayOut(const MuxPlan& plan, const Stream& video, const Stream& audio, dou
         const int64_t payload = at + kPacketStartBytes + kStdFieldBytes + stampBytes;
         const double origin =
             static_cast<double>(packScr) - static_cast<double>(packStart + kScrByte) * ticksPerByte;
-        layout.arrivals[packet.video ? 1 : 0].push_back(
-            {cursor.sent, packet.count, origin + static_cast<double>(payload) * ticksPerByte,
-             ticksPerByte});
+        (packet.video ? videoBuffer : audioBuffer)
+            .Take({cursor.sent, packet.count, origin + static_cast<double>(payload) * ticksPerByte,
+                   ticksPerByte});
         at = payload + packet.count;
         cursor.Advance(packet.count);
-        layout.packets.push_back(packet);
+        if (packets) packets->push_back(packet);
     }
-    return layout;
-}
-
-// The least start-up delay under which every unit of the stream is whole in time.
-double NeededDelay(const Stream& stream, const std::vector<Arrival>& arrivals) {
-    double needed = 0;
-    size_t packet = 0;
-    for (size_t unit = 0; unit < stream.begins.size(); ++unit) {
-        const int64_t last = stream.End(unit) - 1;
-        while (packet < arrivals.size() &&
-               arrivals[packet].offset + arrivals[packet].count <= last) {
-            ++packet;
-        }
-        if (packet == arrivals.size()) break;
-        needed =
-            std::max(needed, arrivals[packet].At(last) - stream.decoding[unit] + kStampRounding);
-    }
-    return needed;
-}
-
-// The most bytes the stream's buffer holds, with units leaving at their decoding times and
-// arrivals first where the two meet.
-int64_t PeakFill(const Stream& stream, const std::vector<Arrival>& arrivals, double delay) {
-    int64_t peak = 0;
-    int64_t arrived = 0;
-    int64_t removed = 0;
-    size_t next = 0;
-    for (const Arrival& packet : arrivals) {
-        const double last = packet.At(packet.offset + packet.count - 1);
-        while (next < stream.begins.size() && delay + stream.decoding[next] < last - kSameTime) {
-            const double time = delay + stream.decoding[next];
-            const int64_t in =
-                time < packet.first
-                    ? 0
-                    : std::min<int64_t>(packet.count,
-                                        static_cast<int64_t>((time - packet.first + kSameTime) /
-                                                             packet.byteTicks) +
-                                            1);
-            peak = std::max(peak, arrived + in - removed);
-            removed += stream.End(next) - stream.Begin(next);
-            ++next;
-        }
-        arrived += packet.count;
-        peak = std::max(peak, arrived - removed);
-    }
-    return peak;
 }
 
 Stream VideoStream(const MuxPlan& plan, const FrameSizeTable& sizes, const MuxUnits& units) {
@@ -284,34 +273,43 @@ MuxSchedule ScheduleMux(const MuxParams& params, const MuxPlan& plan, const Fram
     // packets out until a delay suffices for its own layout, and keep the least that does.
     double delay = static_cast<double>(plan.startDelay);
     double best = -1;
-    Layout layout;
     for (int round = 0; round < kScheduleRounds; ++round) {
-        layout = LayOut(plan, video, audio, delay);
-        const double needed = std::ceil(std::max(NeededDelay(video, layout.arrivals[1]),
-                                                 NeededDelay(audio, layout.arrivals[0])));
+        Buffer videoBuffer{video, delay};
+        Buffer audioBuffer{audio, delay};
+        LayOut(plan, delay, videoBuffer, audioBuffer, nullptr);
+        const double needed = std::ceil(std::max(videoBuffer.needed, audioBuffer.needed));
         if (needed <= delay && (best < 0 || delay < best)) best = delay;
         if (needed == delay) break;
-        // A later start only brings every unit in earlier, so the last layout always serves.
-        if (best < 0 && round + 1 == kScheduleRounds) best = needed;
+        if (best < 0 && round + 1 == kScheduleRounds) best = delay;
         delay = needed;
     }
-    if (delay != best) layout = LayOut(plan, video, audio, best);
-
+    // The layout for that delay, now with its packets and its buffers' peaks. A later start than
+    // the layout was made for only brings every unit in earlier.
     MuxSchedule schedule;
-    schedule.startDelay = static_cast<int64_t>(best);
-    const int64_t videoPeak = PeakFill(video, layout.arrivals[1], best);
-    const int64_t audioPeak = PeakFill(audio, layout.arrivals[0], best);
+    Buffer videoBuffer{video, best};
+    Buffer audioBuffer{audio, best};
+    LayOut(plan, best, videoBuffer, audioBuffer, &schedule.packets);
+    const double needed = std::ceil(std::max(videoBuffer.needed, audioBuffer.needed));
+    schedule.startDelay = static_cast<int64_t>(std::max(best, needed));
+    int64_t videoPeak = videoBuffer.peak;
+    int64_t audioPeak = audioBuffer.peak;
+    if (needed > best) {
+        Buffer videoLater{video, needed};
+        Buffer audioLater{audio, needed};
+        LayOut(plan, best, videoLater, audioLater, nullptr);
+        videoPeak = videoLater.peak;
+        audioPeak = audioLater.peak;
+    }
     schedule.videoBufferSize = Ceil(static_cast<double>(videoPeak) / kVideoBufferUnit);
     schedule.audioBufferSize = Ceil(static_cast<double>(audioPeak) / kAudioBufferUnit);
     const double duration = plan.picturePeriod * std::max(params.frames, 1) / kMuxClock;
     const double bitRate = static_cast<double>(plan.muxRate) * kBitsPerMuxRateUnit;
-    const double packetRate = static_cast<double>(layout.packets.size()) / duration;
+    const double packetRate = static_cast<double>(schedule.packets.size()) / duration;
     schedule.constrained =
         units.constrainedVideo &&
         schedule.videoBufferSize * kVideoBufferUnit <= kConstrainedVideoBuffer &&
         schedule.audioBufferSize * kAudioBufferUnit <= kConstrainedAudioBuffer &&
         packetRate <= kConstrainedPacketRate * std::max(1.0, bitRate / kConstrainedRateStep);
-    schedule.packets = std::move(layout.packets);
     return schedule;
 }
 
