@@ -195,6 +195,10 @@ const BufferCase kBufferCases[] = {
     {"AWholeMinute", {1500, 48, 32, 2, Content::kMoving, 150'000}, 2, 64, 32000, 1},
 };
 
+void PrintTo(const BufferCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class BufferModel : public testing::TestWithParam<BufferCase> {};
 
 // Bytes enter each buffer as the packs' clock says, pictures and audio frames leave whole at
