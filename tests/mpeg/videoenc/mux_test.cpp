@@ -92,6 +92,7 @@ TEST_F(SystemStreams, FfmpegReadsEveryPictureAndTheSoundStartsWithThePictures) {
         MakeStreams(frames);
         ASSERT_EQ(Mux(frames), kOk) << frames;
         Ffmpeg("-xerror -err_detect explode -i " + output_ + " -f null -");
+        EXPECT_EQ(TargetDecoderFaults(RunTargetDecoder(ReadBytes(output_))), "") << frames;
         EXPECT_EQ(Probe("-count_frames -select_streams v:0 -show_entries stream=nb_read_frames"),
                   std::to_string(frames));
         const std::vector<std::string> starts =
@@ -316,6 +317,7 @@ TEST_F(SystemStreams, AFlashAndAClickStayTogetherAtTheStartAndAfterTenMinutes) {
     ASSERT_EQ(MpegSysMux(job_, output_, video_, audio_, {25, 1, kFrames, 2, 128, 44100},
                          clip_.sizes, GoOn),
               kOk);
+    EXPECT_EQ(TargetDecoderFaults(RunTargetDecoder(ReadBytes(output_))), "");
     const std::vector<std::string> starts =
         SplitText(Probe("-show_entries stream=start_time"), '\n');
     ASSERT_EQ(starts.size(), 2u);
