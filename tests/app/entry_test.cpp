@@ -100,6 +100,18 @@ TEST_F(Entry, EachSectionOfAnAviIsAnOutputSharingOneTemporaryFile) {
     EXPECT_EQ(closed_, 1);
 }
 
+// The sound waits in a working file of the temporary name: a folder of that name is no obstacle.
+TEST_F(Entry, AFolderOfTheTemporaryNameIsLeftAlone) {
+    ASSERT_TRUE(CreateDirectory(out_ / "~audio.tmp"));
+    AddAvi("clip.avi", 2);
+    FakeAviJob();
+    Run();
+    EXPECT_EQ(outputs_.size(), 2u);
+    EXPECT_EQ(out_.Names(), (Lines{"clip001.mpg", "clip002.mpg", "~audio.tmp"}));
+    EXPECT_TRUE(GetFileStatus(out_ / "~audio.tmp")->isDirectory);
+    EXPECT_EQ(view_.boxes, Lines{"Conversion complete."});
+}
+
 TEST_F(Entry, TheExistenceCheckLooksForEverySectionsOutput) {
     AddAvi("clip.avi", 2);
     app_.destination = {};
