@@ -38,7 +38,8 @@ constexpr int64_t kStampInterval = 45000;  // ticks; the standard asks for at mo
 constexpr double kStampRounding = 1.0;
 constexpr double kSameTime = 1e-6;  // ticks
 // Rounds of laying out the packets for a delay and taking the delay that layout needs.
-constexpr int kScheduleRounds = 6;
+constexpr int kScheduleRounds = 10;
+constexpr double kCloseEnough = 90;  // ticks: a millisecond
 // ISO/IEC 11172-1, 2.4.6: a constrained stream's buffers and its packets per second, which may
 // grow with the rate above 5 Mbit/s.
 constexpr int64_t kConstrainedVideoBuffer = 46 * 1024;
@@ -270,18 +271,30 @@ MuxSchedule ScheduleMux(const MuxParams& params, const MuxPlan& plan, const Fram
     const Stream video = VideoStream(plan, sizes, units);
     const Stream audio = AudioStream(plan, units);
     // The sound's place in the order depends on the delay, and the delay on the order: lay the
-    // packets out until a delay suffices for its own layout, and keep the least that does.
+    // packets out for one delay after another and keep the least that suffices for its own layout,
+    // between the most that did not and the least that did.
     double delay = static_cast<double>(plan.startDelay);
     double best = -1;
+    double tooEarly = -1;
     for (int round = 0; round < kScheduleRounds; ++round) {
         Buffer videoBuffer{video, delay};
         Buffer audioBuffer{audio, delay};
         LayOut(plan, delay, videoBuffer, audioBuffer, nullptr);
         const double needed = std::ceil(std::max(videoBuffer.needed, audioBuffer.needed));
-        if (needed <= delay && (best < 0 || delay < best)) best = delay;
-        if (needed == delay) break;
-        if (best < 0 && round + 1 == kScheduleRounds) best = delay;
-        delay = needed;
+        double next = needed;
+        if (needed <= delay) {
+            best = delay;
+            // The sound keeps to the delay that it is laid out for: only the pictures set a floor.
+            next = std::ceil(videoBuffer.needed);
+            if (next >= best) break;
+            if (next <= tooEarly) next = std::ceil((tooEarly + best) / 2);
+        } else {
+            tooEarly = delay;
+            if (best >= 0) next = std::ceil((tooEarly + best) / 2);
+        }
+        if (best >= 0 && best - tooEarly <= kCloseEnough) break;
+        if (best < 0 && round + 1 == kScheduleRounds) best = needed;
+        delay = next;
     }
     // The layout for that delay, now with its packets and its buffers' peaks. A later start than
     // the layout was made for only brings every unit in earlier.
