@@ -16,6 +16,10 @@ constexpr size_t kPacketStartSize = kStartCodeSize + 2;
 constexpr size_t kBlockSize = 4096;
 constexpr size_t kWindowSize = size_t{128} * 1024;
 static_assert(kWindowSize >= kPacketStartSize + UINT16_MAX, "a packet is read in one piece");
+constexpr size_t kTimeStampSize = 5;
+// The 4 bits before the time stamps of a packet say which of them follow.
+constexpr int kPresentationStamp = 0b0010;
+constexpr int kBothStamps = 0b0011;
 
 bool IsOfKind(uint8_t streamId, StreamKind kind) {
     if (kind == StreamKind::kVideo) {
@@ -28,19 +32,29 @@ std::span<const uint8_t> DropFront(std::span<const uint8_t> bytes, size_t count)
     return bytes.subspan(std::min(count, bytes.size()));
 }
 
+struct PacketBody {
+    std::span<const uint8_t> payload;
+    std::optional<int64_t> timeStamp;
+};
+
+// 33 bits between marker bits (clause 2.4.3.3).
+int64_t TimeStampOf(std::span<const uint8_t, kTimeStampSize> bytes) {
+    return int64_t{bytes[0] >> 1 & 0x7} << 30 | int64_t{bytes[1]} << 22 |
+           int64_t{bytes[2] >> 1} << 15 | int64_t{bytes[3]} << 7 | bytes[4] >> 1;
+}
+
 // What follows the stuffing, the buffer size and the time stamps (clause 2.4.3.3).
-std::span<const uint8_t> PayloadOf(std::span<const uint8_t> packet) {
+PacketBody ParsePacket(std::span<const uint8_t> packet) {
     constexpr size_t kBufferFieldSize = 2;
-    constexpr size_t kTimeStampSize = 5;
     auto rest = DropFront(packet, kPacketStartSize);
     while (!rest.empty() && rest[0] >> 7 == 1) rest = rest.subspan(1);
     if (!rest.empty() && rest[0] >> 6 == 0b01) rest = DropFront(rest, kBufferFieldSize);
-    if (rest.empty()) return rest;
-    switch (rest[0] >> 4) {
-        case 0b0010: return DropFront(rest, kTimeStampSize);
-        case 0b0011: return DropFront(rest, 2 * kTimeStampSize);
-        default: return rest.subspan(1);
-    }
+    if (rest.empty()) return {};
+    const int flags = rest[0] >> 4;
+    const size_t stamps = flags == kPresentationStamp ? 1 : (flags == kBothStamps ? 2 : 0);
+    if (stamps == 0) return {rest.subspan(1)};
+    if (rest.size() < stamps * kTimeStampSize) return {};
+    return {rest.subspan(stamps * kTimeStampSize), TimeStampOf(rest.first<kTimeStampSize>())};
 }
 
 }  // namespace
@@ -78,8 +92,14 @@ ResultCode StreamReader::MpegSysOpen(const std::string& path, StreamKind kind) {
     return unread_.bytes.empty() ? kMsgNotMpeg : kOk;
 }
 
+// Failures to read show in Failed().
 ResultCode StreamReader::OpenVideo(const std::string& path) {
-    return OpenFile(path, StreamKind::kVideo);
+    if (const ResultCode result = OpenFile(path, StreamKind::kVideo); result != kOk) {
+        return result;
+    }
+    // Every jump needs to know the stream that it is in.
+    if (isSystemStream_) unread_ = NextPacket();
+    return kOk;
 }
 
 // Leaves the cursor at the first start code.
@@ -105,25 +125,53 @@ size_t StreamReader::MpegSysRead(std::span<uint8_t> buffer) {
         if (payload.bytes.empty()) break;
         const size_t count = std::min(payload.bytes.size(), buffer.size() - copied);
         std::memcpy(&buffer[copied], payload.bytes.data(), count);
+        NotePiece(payload.fileOffset);
         copied += count;
-        unread_ = {payload.bytes.subspan(count), payload.position};
+        delivered_ += static_cast<int64_t>(count);
+        unread_ = {payload.bytes.subspan(count), payload.position,
+                   payload.fileOffset + static_cast<int64_t>(count)};
         unread_.position.offset += static_cast<int64_t>(count);
     }
     return copied;
 }
 
+void StreamReader::NotePiece(int64_t fileOffset) {
+    // Readers hold back much less than this.
+    constexpr int64_t kLongestLag = int64_t{1} << 20;
+    while (pieces_.size() > 1 && pieces_[1].delivered < delivered_ - kLongestLag) {
+        pieces_.pop_front();
+    }
+    pieces_.push_back({delivered_, fileOffset});
+}
+
+int StreamReader::PermilleAt(int64_t delivered) {
+    while (pieces_.size() > 1 && pieces_[1].delivered <= delivered) pieces_.pop_front();
+    if (pieces_.empty()) return PermilleOf(cursor_);
+    const Piece& piece = pieces_.front();
+    return PermilleOf(piece.fileOffset + std::max<int64_t>(delivered - piece.delivered, 0));
+}
+
 void StreamReader::Seek(StreamPosition position) {
     unread_ = {};
+    pieces_.clear();
+    delivered_ = 0;
     cursor_ = isSystemStream_ ? position.packet : position.offset;
     if (!isSystemStream_) return;
     unread_ = NextPacket();
-    unread_.bytes = DropFront(unread_.bytes, static_cast<size_t>(position.offset));
+    const size_t dropped = std::min(static_cast<size_t>(position.offset), unread_.bytes.size());
+    unread_.bytes = unread_.bytes.subspan(dropped);
+    unread_.fileOffset += static_cast<int64_t>(dropped);
     unread_.position.offset = position.offset;
+    if (dropped > 0) unread_.timeStamp.reset();
 }
 
 int StreamReader::Permille() const {
-    if (cursor_ >= fileSize_) return kPermilleDone;
-    return static_cast<int>((cursor_ * kPermilleDone + fileSize_ / 2) / fileSize_);
+    return PermilleOf(cursor_);
+}
+
+int StreamReader::PermilleOf(int64_t fileOffset) const {
+    if (fileOffset >= fileSize_) return kPermilleDone;
+    return static_cast<int>((fileOffset * kPermilleDone + fileSize_ / 2) / fileSize_);
 }
 
 // The file from the cursor on: at least the wanted bytes, unless it ends before them.
@@ -152,7 +200,8 @@ std::optional<uint8_t> StreamReader::FindStartCode() {
 
 Payload StreamReader::NextBlock() {
     const auto bytes = Peek(1);
-    const Payload block{bytes.first(std::min(bytes.size(), kBlockSize)), {.offset = cursor_}};
+    const Payload block{
+        bytes.first(std::min(bytes.size(), kBlockSize)), {.offset = cursor_}, cursor_};
     cursor_ += std::ssize(block.bytes);
     return block;
 }
@@ -171,12 +220,20 @@ Payload StreamReader::NextPacket() {
         const size_t size = kPacketStartSize + (start[4] << 8 | start[5]);
 
         Payload payload{.position = {.packet = cursor_}};
-        if (IsOfKind(*code, kind_)) {
+        if (IsOfKind(*code, kind_) && streamId_.value_or(*code) == *code) {
             const auto packet = Peek(size);
-            payload.bytes = PayloadOf(packet.first(std::min(size, packet.size())));
+            const PacketBody body = ParsePacket(packet.first(std::min(size, packet.size())));
+            if (!body.payload.empty()) {
+                payload.bytes = body.payload;
+                payload.fileOffset = windowStart_ + (body.payload.data() - window_.data());
+                payload.timeStamp = body.timeStamp;
+            }
         }
         cursor_ += static_cast<int64_t>(size);
-        if (!payload.bytes.empty()) return payload;
+        if (!payload.bytes.empty()) {
+            streamId_ = *code;
+            return payload;
+        }
     }
     return {};
 }

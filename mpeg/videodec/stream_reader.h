@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,7 +17,8 @@ namespace videodec {
 constexpr size_t kPrefixSize = 3;
 constexpr size_t kStartCodeSize = kPrefixSize + 1;
 
-// Every packet of the kind is taken, whatever its stream number.
+// Of each kind only the stream met first in the file is taken; the packets of the others are
+// skipped like padding.
 enum class StreamKind { kVideo, kAudio };
 
 // Where a byte of an elementary stream lies. The default is the start of the stream.
@@ -33,6 +35,10 @@ struct StreamPosition {
 struct Payload {
     std::span<const uint8_t> bytes;  // valid until the reader is used again
     StreamPosition position;
+    int64_t fileOffset = 0;  // of the first byte
+    // The presentation time of the first unit that begins in the packet, if the packet has one;
+    // given with the packet's first byte only.
+    std::optional<int64_t> timeStamp;
 };
 
 class StreamReader {
@@ -56,6 +62,9 @@ class StreamReader {
     bool Failed() const { return failed_; }
     // How far into the file the reader has come, in thousandths.
     int Permille() const;
+    // How far into the file lies the byte that MpegSysRead gave at this offset of what it gave, in
+    // thousandths. The offsets asked for must not go back, nor lag far behind the reads.
+    int PermilleAt(int64_t delivered);
 
   private:
     [[nodiscard]] ResultCode OpenFile(const std::string& path, StreamKind kind);
@@ -63,6 +72,8 @@ class StreamReader {
     std::optional<uint8_t> FindStartCode();
     Payload NextBlock();
     Payload NextPacket();
+    int PermilleOf(int64_t fileOffset) const;
+    void NotePiece(int64_t fileOffset);
 
     File file_;
     int64_t fileSize_ = 0;
@@ -74,6 +85,16 @@ class StreamReader {
     std::vector<uint8_t> window_;  // the part of the file from windowStart_ on
     int64_t windowStart_ = 0;
     Payload unread_;
+    std::optional<uint8_t> streamId_;  // of the stream taken, once met
+
+    // Where the pieces that MpegSysRead gave lie in the file: their offsets in what it gave, and
+    // in the file.
+    struct Piece {
+        int64_t delivered;
+        int64_t fileOffset;
+    };
+    std::deque<Piece> pieces_;
+    int64_t delivered_ = 0;
 };
 
 // The index of the first prefix 00 00 01 that has its code byte after it.

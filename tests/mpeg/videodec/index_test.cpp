@@ -61,16 +61,19 @@ using SystemStream = Stream;
 using Index = Stream;
 using Cache = Stream;
 
-TEST_F(SystemStream, GivesThePayloadOfOneKindOfPacket) {
+TEST_F(SystemStream, GivesThePayloadOfTheFirstStreamOfAKind) {
     Bytes file = {0, 0};
     AppendPackAndSystemHeader(file);
     AppendPacket(file, 0xE0,
                  {0xFF, 0xFF, 0xFF, 0x60, 0x2E, 0x31, 0, 1, 0, 1, 0x11, 0, 1, 0, 1, 'a', 'b'});
     AppendPacket(file, 0xBE, {0, 0, 1, 0xE0, 0, 2, 0x0F, 'x'});
-    AppendPacket(file, 0xC0, {0x21, 0, 1, 0, 1, 's'});
+    AppendPacket(file, 0xC1, {0x21, 0, 1, 0, 1, 's'});
     AppendPacket(file, 0xE0, {0xFF, 0x31, 0});  // shorter than its own header
     file.resize(file.size() + 20);
-    AppendPacket(file, 0xE1, {0x0F, 'c', 'd', 'e'});
+    // Streams met later are left out, whatever their numbers.
+    AppendPacket(file, 0xE1, {0x0F, 'x'});
+    AppendPacket(file, 0xC0, {0x0F, 'y'});
+    AppendPacket(file, 0xE0, {0x0F, 'c', 'd', 'e'});
     file.pop_back();
     WriteBytes(path_, file);
     EXPECT_EQ(StreamReader::MpegSysCheck(path_), kOk);

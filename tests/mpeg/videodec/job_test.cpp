@@ -77,13 +77,13 @@ std::vector<Bytes> AviBitmaps(const std::string& path, int width, int height) {
                        static_cast<size_t>(width) * height * 3);
 }
 
-// Mono at 44100 Hz; none without a sound stream.
+// Mono at 44100 Hz, of the first sound stream; none without one.
 std::vector<int16_t> SoundOf(const std::string& path) {
     if (Ffprobe("-v error -select_streams a -show_entries stream=index -of csv=p=0 " + path)
             .empty()) {
         return {};
     }
-    const std::string bytes = Ffmpeg("-i " + path + " -map 0:a -ac 1 -ar 44100 -f s16le -");
+    const std::string bytes = Ffmpeg("-i " + path + " -map 0:a:0 -ac 1 -ar 44100 -f s16le -");
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
@@ -486,6 +486,42 @@ TEST_F(JobTest, AProbeDescribesTheSourceFromItsFirstFrame) {
         EXPECT_EQ(std::tuple(info.audio.sampleRate, info.audio.channels, info.audio.layer),
                   preview ? std::tuple(0, 0, 0) : std::tuple(44100, 2, 2));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobTest, TakesTheFirstStreamOfEachKindAndLeavesTheOthers) {
+    // Told apart by their sizes, and by their tones at different rates.
+    const std::string source = directory_ / "streams.mpg";
+    Ffmpeg(
+        "-f lavfi -i testsrc2=s=96x80:r=25,trim=end_frame=30 "
+        "-f lavfi -i testsrc=s=64x48:r=25,trim=end_frame=30 -f lavfi -i sine=440:d=1.2 "
+        "-f lavfi -i sine=1000:r=32000:d=1.2 -map 0 -map 1 -map 2 -map 3 -threads 1 "
+        "-c:v mpeg1video -q:v 4 -g 6 -bf 2 -f mpeg " +
+        source);
+    const std::string avi = directory_ / "out.avi";
+    ASSERT_EQ(Convert(source, avi), kOk);
+    EXPECT_EQ(CountMpegFrames(source), 30);
+    // ffmpeg shows the larger pictures, and hears the sound stream it numbers first.
+    const std::vector<Bytes> theirs = FfmpegBitmaps(source, width_, height_, false);
+    const std::vector<Bytes> ours = Frames(avi);
+    ASSERT_EQ(theirs.size(), 30u);
+    ASSERT_EQ(ours.size(), 30u);
+    for (size_t n = 0; n < ours.size(); ++n) EXPECT_GE(Psnr(ours[n], theirs[n]), 30) << n;
+    const std::vector<int16_t> sound = SoundOf(avi);
+    EXPECT_NEAR(static_cast<double>(sound.size()) / 44100, 1.2, 0.010);
+    EXPECT_GE(SoundSnr(sound, SoundOf(source), sound.size()), 40);
+
+    GopIndex index;
+    ASSERT_EQ(BuildGopIndex(source, index, [](int) { return false; }), kOk);
+    EXPECT_EQ(index.pictureCount, 30);
+    job_.inputs.sectionStart = FindGopEntry(index, 20);
+    const std::string section = directory_ / "section.avi";
+    ASSERT_EQ(Convert(source, section, {.first = 20, .last = 29}), kOk);
+    EXPECT_TRUE(Frames(section) == std::vector(ours.begin() + 20, ours.end()));
+    job_.inputs.sectionStart.reset();
 }
 
 }  // namespace
