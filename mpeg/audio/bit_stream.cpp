@@ -159,8 +159,8 @@ size_t bs_get_bytes(bit_stream& bs, std::span<uint8_t> bytes) {
 }
 
 int bs_permille(const bit_stream& bs) {
-    if (bs.source != nullptr) return bs.source->Permille();
     const int64_t position = bs_total_bits(bs) / 8;
+    if (bs.source != nullptr) return bs.source->Permille(position);
     if (position >= bs.length) return kPermilleDone;
     return static_cast<int>((position * kPermilleDone + bs.length / 2) / bs.length);
 }

@@ -10,6 +10,7 @@ class ByteSource {
 
     // The bytes read, fewer than asked only at the end; -1 on an error.
     virtual int64_t Read(std::span<uint8_t> buffer) = 0;
-    // How much of the underlying file has been read, in thousandths.
-    virtual int Permille() const = 0;
+    // How far into the underlying file lies the byte at this offset of the bytes read, in
+    // thousandths. The offsets asked for do not go back.
+    virtual int Permille(int64_t offset) = 0;
 };

@@ -82,7 +82,7 @@ class AudioPayload : public ByteSource {
         const size_t count = reader_.MpegSysRead(buffer);
         return reader_.Failed() ? -1 : static_cast<int64_t>(count);
     }
-    int Permille() const override { return reader_.Permille(); }
+    int Permille(int64_t offset) override { return reader_.PermilleAt(offset); }
 
   private:
     StreamReader reader_;

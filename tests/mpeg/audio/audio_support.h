@@ -20,7 +20,7 @@ class MemorySource : public ByteSource {
     explicit MemorySource(std::span<const uint8_t> bytes) : rest_(bytes) {}
 
     int64_t Read(std::span<uint8_t> buffer) override;
-    int Permille() const override { return 0; }
+    int Permille(int64_t) override { return 0; }
 
   private:
     std::span<const uint8_t> rest_;

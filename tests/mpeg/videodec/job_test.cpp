@@ -524,4 +524,19 @@ TEST_F(JobTest, TakesTheFirstStreamOfEachKindAndLeavesTheOthers) {
     job_.inputs.sectionStart.reset();
 }
 
+TEST_F(JobTest, TheProgressOfTheSoundFollowsTheBytesDecoded) {
+    const std::string source =
+        MakeClip(directory_, {"long", "-g 12 -bf 2 -b:a 128k -f mpeg", 250, 96, 80, "25", true});
+    std::vector<int> permilles;
+    const auto callback = [&](const ProgressRecord&, ProgressKind kind, int permille) {
+        if (kind == ProgressKind::kAudio) permilles.push_back(permille);
+        return kGoOn;
+    };
+    ASSERT_EQ(Convert(source, directory_ / "out.avi", {}, callback), kOk);
+    ASSERT_GT(permilles.size(), 300u);
+    // The sound lies evenly spread over the file.
+    const auto steps = static_cast<int>(permilles.size()) - 1;
+    for (int n = 0; n <= steps; n += 10) EXPECT_NEAR(permilles[n], n * 1000 / steps, 50) << n;
+}
+
 }  // namespace
