@@ -32,6 +32,17 @@ enum class AudioSourceKind {
                                          const AudioDecodeFormat& format,
                                          const ProgressCallback& progress);
 
+constexpr int kSystemClockRate = 90000;
+
+// Where the sound lies against the pictures.
+struct SoundTiming {
+    // The first frame that begins at or after this offset of the payload...
+    int64_t payloadOffset = 0;
+    // ...is heard this long after the first picture (before it when negative), in ticks of the
+    // system clock.
+    int64_t delay = 0;
+};
+
 // What the MPEG-to-AVI job wants of a system stream's audio.
 struct AudioPass {
     bool describeOnly = false;
@@ -40,6 +51,7 @@ struct AudioPass {
     int32_t firstFrame = 0;
     int32_t lastFrame = kToLastFrame;
     std::string tempPath;  // where the samples go, unless describeOnly
+    SoundTiming timing;
 };
 
 struct AudioPassResult {
@@ -48,7 +60,8 @@ struct AudioPassResult {
 };
 
 // Describes the audio in job.progress.audio, channel mode included, and decodes it into the
-// headerless file pass.tempPath of the format job.inputs.tempPcmFormat.
+// headerless file pass.tempPath of the format job.inputs.tempPcmFormat. The file holds the sound
+// of the frames' time: silence where the stream starts later, and none of what it has before.
 // After a success that file is the caller's to delete, even when it is empty.
 [[nodiscard]] AudioPassResult mpa_decode_run(Job& job, ByteSource& payload, const AudioPass& pass,
                                              const ProgressCallback& progress);

@@ -113,12 +113,13 @@ std::optional<AudioFrame> FrameFinder::Next() {
             freeFormatBytes_ = length - PaddingBytes(*header);
         }
         lastLength_ = length;
+        const int64_t offset = bs_total_bits(bs_) / 8;
         const Bytes bytes = bs_peek_bytes(bs_, length);
         bs_skip(bs_, std::ssize(bytes) * 8);
         const int bitRate = IsFreeFormat(*header)
                                 ? ImpliedBitRate(*header, freeFormatBytes_)
                                 : MpaBitRate(header->layer, header->bitrate_index);
-        return AudioFrame{*header, bitRate, bytes};
+        return AudioFrame{*header, bitRate, bytes, offset};
     }
 }
 

@@ -13,6 +13,7 @@ struct AudioFrame {
     int bitRate = 0;  // kbit/s; for the free format, as its length implies
     // From the header on, cut short where the stream ends. Valid until the next frame is found.
     std::span<const uint8_t> bytes;
+    int64_t offset = 0;  // of the header in the stream
 };
 
 // The first frame fixes the stream's ID, layer, protection, sampling rate and number of channels.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "mpeg/audio/audio_progress.h"
 #include "mpeg/audio/frame_decoder.h"
@@ -41,19 +42,29 @@ ResultCode AudioStreamDecoder::Open() {
 }
 
 ResultCode AudioStreamDecoder::Run(const Section& videoFrames, const PcmSink& sink,
-                                   const ProgressCallback& progress) {
+                                   const ProgressCallback& progress, int64_t firstOnTimeLine) {
     const mpa_header first = frame_->header;
     const FrameRange range = AudioFramesFor(videoFrames, record_, first);
     const double duration = FrameDuration(MpaFrameSamples(first.layer), MpaSampleRate(first));
+    const std::vector<int16_t> silence(static_cast<size_t>(MpaFrameSamples(first.layer)) *
+                                       MpaChannels(first));
+    for (int64_t line = range.first; line < firstOnTimeLine && line <= range.last; ++line) {
+        if (const ResultCode result = sink(silence); result != kOk) return result;
+        if (!ReportAudioFrame(record_, progress, line, duration, bs_permille(bs_))) {
+            return kStopped;
+        }
+    }
     FrameDecoder decoder;
-    for (int64_t number = 0; frame_ && number <= range.last; ++number) {
-        const bool wanted = number >= range.first;
+    for (int64_t number = 0; frame_ && number + firstOnTimeLine <= range.last; ++number) {
+        const int64_t line = number + firstOnTimeLine;
+        const bool wanted = line >= range.first;
         if (wanted) {
             if (const ResultCode result = sink(decoder.Decode(*frame_)); result != kOk) {
                 return result;
             }
         }
-        if (!ReportAudioFrame(record_, progress, number, wanted ? duration : 0, bs_permille(bs_))) {
+        if (!ReportAudioFrame(record_, progress, std::max<int64_t>(line, 0), wanted ? duration : 0,
+                              bs_permille(bs_))) {
             return kStopped;
         }
         frame_ = finder_.Next();

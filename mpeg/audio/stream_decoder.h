@@ -19,10 +19,15 @@ class AudioStreamDecoder {
     // Finds the first frame and describes it in the progress record.
     [[nodiscard]] ResultCode Open();
 
+    // The one that Open found, until Run.
+    const AudioFrame& First() const { return *frame_; }
+
     // The video frames count at the record's rate and scale, if it has any. A negative last frame
-    // stands for the end.
+    // stands for the end. The stream's first frame falls on frame `firstOnTimeLine` of the time
+    // line on which the video frames and the frames of the stream are counted: before it the
+    // sound is silent.
     [[nodiscard]] ResultCode Run(const Section& videoFrames, const PcmSink& sink,
-                                 const ProgressCallback& progress);
+                                 const ProgressCallback& progress, int64_t firstOnTimeLine = 0);
 
   private:
     bit_stream& bs_;

@@ -1,5 +1,7 @@
 #include "mpeg/audio/temp_pcm.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "mpeg/audio/audio_jobs.h"
@@ -37,6 +39,22 @@ void pcm_temp_write(std::span<const int16_t> samples, int divisor, const PCMWAVE
     }
 }
 
+// The frame of the pictures' time line on which the stream's first frame falls. Less than a frame
+// apart, the two are taken to be in step.
+int64_t FirstFrameOnTimeLine(const SoundTiming& timing, const AudioFrame& first) {
+    const int frameSamples = MpaFrameSamples(first.header.layer);
+    // The time stamp is that of the first frame to begin in its packet. Frames are near enough the
+    // same length to count them by their bytes.
+    const int64_t frameBytes = std::max<int64_t>(std::ssize(first.bytes), 1);
+    const int64_t framesBefore =
+        std::max<int64_t>(timing.payloadOffset - first.offset + frameBytes - 1, 0) / frameBytes;
+    const double samples =
+        static_cast<double>(timing.delay) * MpaSampleRate(first.header) / kSystemClockRate -
+        static_cast<double>(framesBefore) * frameSamples;
+    if (std::abs(samples) < frameSamples) return 0;
+    return std::llround(samples / frameSamples);
+}
+
 AudioPassResult WriteTempFile(Job& job, AudioStreamDecoder& decoder, const AudioPass& pass,
                               const ProgressCallback& progress) {
     constexpr size_t kWriteSize = 65536;
@@ -52,7 +70,8 @@ AudioPassResult WriteTempFile(Job& job, AudioStreamDecoder& decoder, const Audio
         bytes.clear();
         return written ? kOk : kMsgDiskFull;
     };
-    const ResultCode result = decoder.Run({pass.firstFrame, pass.lastFrame}, sink, progress);
+    const ResultCode result = decoder.Run({pass.firstFrame, pass.lastFrame}, sink, progress,
+                                          FirstFrameOnTimeLine(pass.timing, decoder.First()));
     if (result != kOk && result != kMsgDiskFull) return {result};
     const int64_t length = file.Position() + std::ssize(bytes);
     if (result == kOk && file.Write(bytes) && file.Close() && pending.Commit())

@@ -12,10 +12,6 @@ namespace {
 constexpr int32_t kLargestTemporalReference = 1023;
 constexpr int32_t kMostPictures = INT32_MAX - kLargestTemporalReference;
 
-int32_t TemporalReference(std::span<const uint8_t> pictureHeader) {
-    return pictureHeader.size() < 2 ? 0 : pictureHeader[0] << 2 | pictureHeader[1] >> 6;
-}
-
 // A group that lies beyond the reach of a stored offset is decoded from the last one that does not.
 void AddGopEntry(GopIndex& index, StreamPosition group, int32_t temporalReference) {
     if (group.packet > UINT32_MAX || group.offset > UINT32_MAX) return;

@@ -10,6 +10,7 @@
 #include "mpeg/videodec/frame_count.h"
 #include "mpeg/videodec/playback.h"
 #include "mpeg/videodec/seek.h"
+#include "mpeg/videodec/sound_timing.h"
 #include "mpeg/videodec/stream_reader.h"
 #include "mpeg/videodec/video_decoder.h"
 #include "platform/system/file.h"
@@ -138,7 +139,7 @@ class TempAudio {
 // The sound of the range in the temporary PCM file, or only its description. No audio packets at
 // all make a silent file: the pictures are still worth having.
 AudioPassResult RunAudioPass(Job& job, const std::string& source, const DecodeRequest& request,
-                             const FrameRange& range, TempAudio& audio,
+                             const FrameRange& range, int64_t frames, TempAudio& audio,
                              const ProgressCallback& callback) {
     job.progress.audio = {};
     job.inputs.mpegInfo.audio = {};
@@ -147,11 +148,14 @@ AudioPassResult RunAudioPass(Job& job, const std::string& source, const DecodeRe
     if (opened == kMsgNotMpeg) return {};
     if (opened != kOk) return {opened};
     const bool describeOnly = request.destination.empty();
-    const AudioPass pass{.describeOnly = describeOnly,
-                         .format = request.audio,
-                         .firstFrame = range.first,
-                         .lastFrame = range.last == kNoLastFrame ? -1 : range.last,
-                         .tempPath = describeOnly ? std::string() : audio.Make()};
+    const PictureRate rate{job.progress.rate, job.progress.scale};
+    const AudioPass pass{
+        .describeOnly = describeOnly,
+        .format = request.audio,
+        .firstFrame = range.first,
+        .lastFrame = range.last == kNoLastFrame ? -1 : range.last,
+        .tempPath = describeOnly ? std::string() : audio.Make(),
+        .timing = describeOnly ? SoundTiming{} : MpegSoundTiming(source, rate, frames)};
     AudioPassResult result = mpa_decode_run(job, payload, pass, callback);
     if (result.code == kOk) job.inputs.mpegInfo.audio = job.progress.audio;
     return result;
@@ -272,8 +276,8 @@ videodec::PlayPlan PlanOf(const DecodeRequest& request, const FrameRange& range,
 }
 
 // The frames that the AVI will hold, exactly: the file's own count bounds the range.
-uint32_t FramesToSave(const std::string& source, const FrameRange& range, int frameStep) {
-    int64_t frames = std::max(CountMpegFrames(source) - range.first, 1);
+uint32_t FramesToSave(int32_t counted, const FrameRange& range, int frameStep) {
+    int64_t frames = std::max(counted - range.first, 1);
     if (range.expected > 0) frames = std::min<int64_t>(frames, range.expected);
     return static_cast<uint32_t>((frames + frameStep - 1) / frameStep);
 }
@@ -281,14 +285,14 @@ uint32_t FramesToSave(const std::string& source, const FrameRange& range, int fr
 // A newly opened system stream's sound: described, and with a destination decoded for the range
 // into the temporary file, ahead of the pictures.
 AudioPassResult DescribeSound(Job& job, const DecodeContext& context, const DecodeRequest& request,
-                              const FrameRange& range, TempAudio& audio,
+                              const FrameRange& range, int64_t frames, TempAudio& audio,
                               const ProgressCallback& callback) {
     if (!context.isSystemStream || request.preview) {
         job.progress.audio = {};
         job.inputs.mpegInfo.audio = {};
         return {};
     }
-    return RunAudioPass(job, request.source, request, range, audio, callback);
+    return RunAudioPass(job, request.source, request, range, frames, audio, callback);
 }
 
 // Opens the source, or goes on with the context left open for it, and runs the range.
@@ -319,16 +323,17 @@ ResultCode mpeg_decode_processing(Job& job, const DecodeRequest& request,
     TempAudio audio(JoinPath(job.inputs.outputDirectory.empty() ? DirectoryOf(request.destination)
                                                                 : job.inputs.outputDirectory,
                              kTempPcmFile));
+    const int32_t counted = writes ? CountMpegFrames(request.source) : 0;
     AudioPassResult sound;
     if (opens) {
-        sound = DescribeSound(job, *context, request, range, audio, callback);
+        sound = DescribeSound(job, *context, request, range, counted, audio, callback);
         if (sound.code != kOk) return sound.code;
     }
 
     std::optional<AviOutput> output;
     if (writes) {
         output.emplace(job, request);
-        const uint32_t frames = FramesToSave(request.source, range, output->FrameStep());
+        const uint32_t frames = FramesToSave(counted, range, output->FrameStep());
         const ResultCode begun =
             output->Begin(context->decoder, request, frames, audio.Path(), sound.mpa_temp_bytes);
         if (begun != kOk) return begun;

@@ -21,6 +21,11 @@ struct VideoUnit {
     bool isLast = false;            // the file ends in it, so it may be cut off
 };
 
+// The picture's place in its group, in display order, from its unit's data; 0 when cut off.
+inline int32_t TemporalReference(std::span<const uint8_t> pictureHeader) {
+    return pictureHeader.size() < 2 ? 0 : pictureHeader[0] << 2 | pictureHeader[1] >> 6;
+}
+
 class UnitReader {
   public:
     [[nodiscard]] ResultCode Open(const std::string& path);

@@ -524,6 +524,56 @@ TEST_F(JobTest, TakesTheFirstStreamOfEachKindAndLeavesTheOthers) {
     job_.inputs.sectionStart.reset();
 }
 
+// A flash and a click made together, 2 s after the start of the file, where one stream starts
+// 1 s after the other.
+struct OutOfStep {
+    const char* name;
+    int videoStart;  // s
+    int soundStart;
+    int section = 0;  // its first frame, when the file is converted in a section
+};
+
+class SoundInStep : public JobTest, public testing::WithParamInterface<OutOfStep> {};
+
+TEST_P(SoundInStep, AClickIsHeardWithTheFlashMadeWithIt) {
+    const OutOfStep& file = GetParam();
+    constexpr int kFlashAt = 2;  // s
+    const std::string source = directory_ / "source.mpg";
+    Ffmpeg(
+        Format("-itsoffset %d -f lavfi -i color=black:s=96x80:r=25:d=4,format=yuv420p,"
+               "geq=lum='if(eq(N\\,%d)\\,235\\,16)':cb=128:cr=128 "
+               "-itsoffset %d -f lavfi -i aevalsrc='0.8*between(t\\,%d\\,%d.01)*sin(6283*t)':"
+               "s=44100:d=3 -fps_mode passthrough -threads 1 -c:v mpeg1video -q:v 4 -g 12 -bf 2 "
+               "-f mpeg %s",
+               file.videoStart, (kFlashAt - file.videoStart) * 25, file.soundStart,
+               kFlashAt - file.soundStart, kFlashAt - file.soundStart, source.c_str()));
+    if (file.section > 0) {
+        GopIndex index;
+        ASSERT_EQ(BuildGopIndex(source, index, [](int) { return false; }), kOk);
+        job_.inputs.sectionStart = FindGopEntry(index, file.section);
+    }
+    const std::string avi = directory_ / "out.avi";
+    ASSERT_EQ(Convert(source, avi, {.first = file.section, .last = 99}), kOk);
+
+    const std::vector<Bytes> frames = Frames(avi);
+    const auto flash = std::ranges::find_if(frames, [](const Bytes& f) { return f[0] > 128; });
+    ASSERT_NE(flash, frames.end());
+    const std::vector<int16_t> sound = SoundOf(avi);
+    const auto click = std::ranges::find_if(sound, [](int16_t s) { return std::abs(s) > 8000; });
+    ASSERT_NE(click, sound.end());
+    const double flashTime = static_cast<double>(flash - frames.begin()) / 25;
+    const double clickTime = static_cast<double>(click - sound.begin()) / 44100;
+    EXPECT_NEAR(clickTime, flashTime, 1.0 / 25);
+}
+
+const OutOfStep kOutOfStep[] = {
+    {"SoundLate", 0, 1},
+    {"SoundEarly", 1, 0},
+    {"SoundLateInASection", 0, 1, 25},
+};
+INSTANTIATE_TEST_SUITE_P(, SoundInStep, testing::ValuesIn(kOutOfStep),
+                         [](const auto& entry) { return entry.param.name; });
+
 TEST_F(JobTest, TheProgressOfTheSoundFollowsTheBytesDecoded) {
     const std::string source =
         MakeClip(directory_, {"long", "-g 12 -bf 2 -b:a 128k -f mpeg", 250, 96, 80, "25", true});
