@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "mpeg/videodec/stream_reader.h"
 #include "platform/system/file.h"
 #include "platform/system/path.h"
 #include "platform/system/pending_output.h"
@@ -76,7 +77,24 @@ bool IsPlausible(const GopIndex& index, int64_t fileSize) {
            std::ranges::adjacent_find(index.entries, std::not_fn(Follows)) == index.entries.end();
 }
 
-std::optional<GopIndex> ReadSlot(const std::string& path, const SourceFile& source) {
+// Each group of a system stream lies in a packet of the video stream that is decoded. An index
+// that a scan saved before it left other streams out may hold their groups too, and count their
+// pictures.
+bool HoldsOnlyTheDecodedStream(const GopIndex& index, const std::string& mpegPath) {
+    videodec::StreamReader reader;
+    if (reader.OpenVideo(mpegPath) != kOk) return false;
+    const std::optional<uint8_t> id = reader.StreamId();
+    if (!id) return true;
+    const File file = File::Open(mpegPath);
+    const std::array<uint8_t, videodec::kStartCodeSize> packetStart{0, 0, 1, *id};
+    return std::ranges::all_of(index.entries, [&](const GopIndexEntry& entry) {
+        std::array<uint8_t, videodec::kStartCodeSize> bytes{};
+        return file.ReadAt(entry.packetOffset, bytes) == std::ssize(bytes) && bytes == packetStart;
+    });
+}
+
+std::optional<GopIndex> ReadSlot(const std::string& path, const SourceFile& source,
+                                 const std::string& mpegPath) {
     const auto status = GetFileStatus(path);
     if (!status || status->modified < source.status.modified) return std::nullopt;
     File file = File::Open(path);
@@ -92,7 +110,8 @@ std::optional<GopIndex> ReadSlot(const std::string& path, const SourceFile& sour
                    .uniformHeaders = header.mark == kUniformHeadersMark};
     const std::span entries(reinterpret_cast<uint8_t*>(index.entries.data()),
                             static_cast<size_t>(entryBytes));
-    if (file.Read(entries) != entryBytes || !IsPlausible(index, source.status.size)) {
+    if (file.Read(entries) != entryBytes || !IsPlausible(index, source.status.size) ||
+        !HoldsOnlyTheDecodedStream(index, mpegPath)) {
         return std::nullopt;
     }
     return index;
@@ -140,7 +159,8 @@ std::optional<GopIndex> LoadGopIndexCache(const std::string& dataDirectory,
                                           const std::string& mpegPath) {
     const auto source = DescribeSource(mpegPath);
     for (int slot = 1; source && slot <= kIndexCacheSlots; ++slot) {
-        if (auto index = ReadSlot(GetIndexCachePath(dataDirectory, slot), *source)) return index;
+        const std::string slotPath = GetIndexCachePath(dataDirectory, slot);
+        if (auto index = ReadSlot(slotPath, *source, mpegPath)) return index;
     }
     return std::nullopt;
 }

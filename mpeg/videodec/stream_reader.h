@@ -60,6 +60,8 @@ class StreamReader {
 
     // Whether a read error ended the stream.
     bool Failed() const { return failed_; }
+    // Of the packets taken, once one has been met; never in a video-only file.
+    std::optional<uint8_t> StreamId() const { return streamId_; }
     // How far into the file the reader has come, in thousandths.
     int Permille() const;
     // How far into the file lies the byte that MpegSysRead gave at this offset of what it gave, in

@@ -206,6 +206,26 @@ TEST_F(Cache, DistrustsADamagedSlot) {
     EXPECT_FALSE(LoadGopIndexCache(directory_.Path(), path_));
 }
 
+TEST_F(Cache, DistrustsASlotWithTheGroupsOfAnotherVideoStream) {
+    Bytes file = Multiplex(NumberedGroups(2), 100);
+    const auto otherPacket = static_cast<uint32_t>(file.size());
+    Bytes other = {0x0F};
+    std::ranges::copy(NumberedGroups(1), std::back_inserter(other));
+    AppendPacket(file, kFirstVideoStreamId + 1, other);
+    GopIndex index = IndexOf(file);
+    ASSERT_EQ(index.entries.size(), 2u);
+    EXPECT_EQ(index.pictureCount, 12);
+    SaveGopIndexCache(directory_.Path(), path_, index);
+    EXPECT_TRUE(LoadGopIndexCache(directory_.Path(), path_));
+
+    // As a scan saved it that took both streams for one.
+    std::filesystem::remove(GetIndexCachePath(directory_.Path(), 1));
+    index.entries.push_back({14, 12, 12, otherPacket});
+    index.pictureCount = 18;
+    SaveGopIndexCache(directory_.Path(), path_, index);
+    EXPECT_FALSE(LoadGopIndexCache(directory_.Path(), path_));
+}
+
 TEST_F(Cache, FillsNineSlotsAndThenReplacesTheOldest) {
     const GopIndex index = IndexOf(NumberedGroups(1));
     for (int n = 0; n < 10; ++n) SaveGopIndexCache(directory_.Path(), path_, index);
