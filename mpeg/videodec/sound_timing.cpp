@@ -10,7 +10,7 @@ using namespace videodec;
 
 namespace {
 
-// Time stamps count the system clock modulo 2^33 (ISO/IEC 11172-1, 2.4.4.2).
+// Time stamps count the system clock modulo 2^33.
 constexpr int64_t kTimeStampWrap = int64_t{1} << 33;
 
 struct FirstStamp {
