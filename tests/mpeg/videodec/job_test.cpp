@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <tuple>
 
 #include "mpeg/videodec/colour.h"
@@ -583,10 +584,26 @@ TEST_F(JobTest, TheProgressOfTheSoundFollowsTheBytesDecoded) {
         return kGoOn;
     };
     ASSERT_EQ(Convert(source, directory_ / "out.avi", {}, callback), kOk);
-    ASSERT_GT(permilles.size(), 300u);
-    // The sound lies evenly spread over the file.
-    const auto steps = static_cast<int>(permilles.size()) - 1;
-    for (int n = 0; n <= steps; n += 10) EXPECT_NEAR(permilles[n], n * 1000 / steps, 50) << n;
+
+    // Where ffmpeg finds the packet that each audio frame begins in. It names the packet only at
+    // the first frame that begins there.
+    std::vector<int64_t> packets;
+    std::istringstream lines(
+        Ffprobe("-v error -select_streams a -show_entries packet=pos -of csv=p=0 " + source));
+    for (std::string line; std::getline(lines, line);) {
+        packets.push_back(line == "N/A" ? packets.at(packets.size() - 1) : std::stoll(line));
+    }
+    const auto size = static_cast<double>(ReadBytes(source).size());
+    ASSERT_EQ(permilles.size(), packets.size());
+    ASSERT_GT(packets.size(), 300u);
+    // A frame ends in its packet, or in the next one of its stream, which holds at most this.
+    constexpr int64_t kLongestPacket = 2048;
+    for (size_t n = 0; n < packets.size(); ++n) {
+        const auto next = std::ranges::upper_bound(packets, packets[n]);
+        const int64_t end = (next == packets.end() ? packets.back() : *next) + kLongestPacket;
+        EXPECT_GE(permilles[n], std::floor(static_cast<double>(packets[n]) * 1000 / size)) << n;
+        EXPECT_LE(permilles[n], std::ceil(static_cast<double>(end) * 1000 / size)) << n;
+    }
 }
 
 }  // namespace
