@@ -79,10 +79,12 @@ FixedValue ParseFixedField(std::string_view text, int decimals, int32_t minimum,
     if (text.empty()) return {FixedStatus::kEmpty};
     size_t digits = 0;
     while (digits < text.size() && IsDigit(text[digits])) ++digits;
-    // The integer part is read as the 16-bit field of the edit.
+    // Saturates rather than wraps, so a large number stays out of range instead of landing in it.
     int32_t integer = 0;
-    for (size_t i = 0; i < digits; ++i) integer = (integer * 10 + (text[i] - '0')) & 0xFFFF;
-    integer = static_cast<int16_t>(integer);
+    for (size_t i = 0; i < digits; ++i) {
+        integer = static_cast<int32_t>(
+            std::min<int64_t>(int64_t{integer} * 10 + (text[i] - '0'), INT32_MAX));
+    }
     const std::string_view rest = text.substr(digits);
     if (!clamp && !rest.empty() && rest.front() != '.' && rest.front() != ' ') {
         return {FixedStatus::kRejected};

@@ -133,6 +133,10 @@ TEST(OptionPages, TheMpegPageStoresFramesPerThousandSeconds) {
     EXPECT_EQ(CommitPageSettings(list, pages, controls), PageType::kMpeg);
     EXPECT_EQ(InvalidOptionText(pages.failing),
               "Invalid parameters. The value must be between 10 and 30");
+    controls.mpeg.frameRate = "65566";
+    EXPECT_EQ(CommitPageSettings(list, pages, controls), PageType::kMpeg);
+    EXPECT_EQ(pages.failing.control, kIdMpegFrameRate);
+    EXPECT_EQ(MpegOptions(list, 0).rate, 29970);
 
     controls.mpeg.frameRate = "25";
     controls.mpeg.packEvery = "26";
