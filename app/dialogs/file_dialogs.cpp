@@ -355,8 +355,9 @@ LRESULT SelectFilesHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             }
             return 0;
         case MCIWNDM_NOTIFYMODE:
-            if (lParam == MCI_MODE_STOP && preview.mci &&
-                GetMciWindowPosition(preview.mci) >= GetEndMciWindow(preview.mci)) {
+            // An AVI comes to rest on its last frame, one before its end.
+            if (lParam == MCI_MODE_STOP && preview.mci && preview.play == PreviewPlay::kPlaying &&
+                GetMciWindowPosition(preview.mci) >= GetEndMciWindow(preview.mci) - 1) {
                 preview.play = PreviewPlay::kStopped;
                 SeekMciWindow(preview.mci, 0);
                 RedrawPlayButton();

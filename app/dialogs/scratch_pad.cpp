@@ -1062,8 +1062,10 @@ void EndScratchPad(bool keep) {
 
 void OnMciNotifyMode(int mode) {
     ScratchPad& pad = *g_pad;
-    if (mode != MCI_MODE_STOP || !pad.mci) return;
-    if (GetMciWindowPosition(pad.mci) < pad.frameCount) return;
+    // The playback window comes to rest on the last frame; a seek also stops it, but never while
+    // the pad plays.
+    if (mode != MCI_MODE_STOP || !pad.mci || pad.play != PlayState::kPlaying) return;
+    if (GetMciWindowPosition(pad.mci) < pad.frameCount - 1) return;
     pad.play = PlayState::kStopped;
     SeekMciWindow(pad.mci, 0);
     KillTimer(pad.dialog, kPlayTimer);

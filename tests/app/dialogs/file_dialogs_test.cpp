@@ -2,6 +2,7 @@
 // choice, the list file dialogs and Select Directory.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QListWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -194,6 +195,34 @@ TEST_F(FileDialogsTest, SelectFilesPreviewsRedrawsAndAddsFilesFromAnotherDirecto
     ASSERT_EQ(app_.list.size(), 2u);
     EXPECT_EQ(app_.list[0].path, dir_ / "clips/clip.avi");
     EXPECT_EQ(app_.list[1].path, dir_ / "clips/tone.wav");
+    EXPECT_TRUE(view_.boxes.empty());
+}
+
+// The playback window comes to rest on the last frame of an AVI; that is its end, after which the
+// button shows its stopped picture and plays the clip again.
+TEST_F(FileDialogsTest, AnAviPlayedToItsEndCanBePlayedAgain) {
+    const auto picture = [] {
+        return WidgetOf(GetDlgItem(GetActiveWindow(), kIdPlayButton))->grab().toImage();
+    };
+    QImage stopped;
+    RunWhenIdle({
+        [] { TypeName(GetActiveWindow(), "clips/clip.avi"); },
+        [&] {
+            stopped = picture();
+            Click(GetDlgItem(GetActiveWindow(), kIdPlayButton));
+        },
+        [&] {
+            EXPECT_NE(picture(), stopped);
+            EXPECT_TRUE(pump_.RunUntil([&] { return picture() == stopped; }, 3000));
+            Click(GetDlgItem(GetActiveWindow(), kIdPlayButton));
+        },
+        [&] {
+            EXPECT_NE(picture(), stopped) << "a second playback";
+            EXPECT_TRUE(pump_.RunUntil([&] { return picture() == stopped; }, 3000));
+            Press(GetDlgItem(GetActiveWindow(), edt1), Qt::Key_Escape);
+        },
+    });
+    EXPECT_FALSE(RunSelectFilesDialog(app_, owner_));
     EXPECT_TRUE(view_.boxes.empty());
 }
 

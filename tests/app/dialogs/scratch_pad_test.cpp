@@ -384,6 +384,49 @@ TEST_F(ScratchPadTest, CancelKeepsTheSectionsAndAReleaseAtTheEndGivesTheLastFram
     EXPECT_TRUE(view_.boxes.empty());
 }
 
+// The playback window stops on the last frame, never past it: that is the end, and it must leave
+// the pad as Stop does.
+TEST_F(ScratchPadTest, AnAviPlayedToItsEndStopsAtTheFirstFrame) {
+    Add(MakeAvi(12));
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point deadline;
+    const auto playing = [] { return GetWindowText(Control(kIdPlay)) == "Pause"; };
+    const auto settled = [&] { return Clock::now() > deadline; };
+    const auto wait = [&](int milliseconds) {
+        deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    };
+    RunScript({
+        {[&] {
+            Click(kIdEnd);  // the seek there stops the window: not an end of playback
+            wait(300);
+        }},
+        {[&] {
+             EXPECT_EQ(CurrentFrame(), 11);
+             Click(kIdPrevious);
+         },
+         settled},
+        {[] { Click(kIdRewind); }},
+        {[&] {
+            EXPECT_EQ(CurrentFrame(), 9);
+            Click(kIdPlay);
+            wait(5000);
+        }},
+        {[] {}, [&] { return playing() || settled(); }},
+        {[&] { wait(5000); }},
+        {[] {
+             EXPECT_EQ(GetWindowText(Control(kIdPlay)), "Play");
+             EXPECT_EQ(CurrentFrame(), 0);
+             EXPECT_EQ(Panel(kIdTime), "00:00:00:00");
+             EXPECT_FALSE(IsWindowEnabled(Control(kIdBegin)));
+             EXPECT_TRUE(IsWindowEnabled(Control(kIdEnd)));
+             Click(kIdEject);
+         },
+         [&] { return (!playing() && CurrentFrame() == 0) || settled(); }},
+    });
+    EXPECT_FALSE(FindScratchPad());
+    EXPECT_TRUE(view_.boxes.empty());
+}
+
 TEST_F(ScratchPadTest, MpegJumpsByGroupsStoresTheirRecordsAndUsesTheCache) {
     const std::string path = MakeMpeg(90);
     Add(path);
