@@ -44,6 +44,8 @@ struct AppState {
     bool batchActive = false;
     bool converting = false;
     bool messageBoxUp = false;
+    // The help viewer is told to quit at shutdown only when it was opened.
+    bool helpUsed = false;
 
     Job job;
     // Job is the converters' view; this is the time code of the job in hand.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "include/conversion_options.h"
 #include "platform/system/types.h"
 
 // The chosen names as one text (a directory, then names, as the command line has them), or
@@ -24,5 +25,6 @@ void SetInfoDialogRunner(InfoDialogRunner runner);
 // Stops and closes the playback window of the file list and of the Select Files preview.
 void CloseOpenPreview(AppState& app, bool repaint);
 
-// Cuts the entry into sections; they are kept when it closes with Eject or OK.
-void RunScratchPad(AppState& app, HWND owner, int entryIndex);
+// Cuts the entry into sections; they are kept when it closes with Eject or OK. An MPEG file's
+// size goes into the width and height of the MPEG to AVI page block.
+void RunScratchPad(AppState& app, MpegToAviOptions& mpegPage, HWND owner, int entryIndex);

@@ -86,6 +86,7 @@ std::string HelpPath() {
 
 void ShowHelp(int context) {
     WinHelp(nullptr, HelpPath(), HelpCommand::kContext, context);
+    State().app->helpUsed = true;
 }
 
 // --- The preview -------------------------------------------------------------------------------

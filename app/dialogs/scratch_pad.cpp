@@ -75,6 +75,7 @@ struct ShownFrame {
 
 struct ScratchPad {
     AppState* app = nullptr;
+    MpegToAviOptions* mpegPage = nullptr;
     int entryIndex = 0;
     HWND dialog = nullptr;
     SourceType type = SourceType::kUnsupported;
@@ -332,6 +333,7 @@ void PreviewKeyDown(WPARAM key) {
     ScratchPad& pad = *g_pad;
     if (key == VK_F1) {
         WinHelp(pad.dialog, HelpPath() + ">d", HelpCommand::kContext, kHelpContext);
+        pad.app->helpUsed = true;
         return;
     }
     if (key != VK_DELETE || !pad.selecting || pad.selected >= pad.count) return;
@@ -706,6 +708,8 @@ void CreatePreviewControls() {
     } else if (const auto* mpeg = std::get_if<MpegSource>(&entry.blocks)) {
         pad.mpeg = mpeg->info;
         pad.picture = {pad.mpeg.width, pad.mpeg.height};
+        pad.mpegPage->width = pad.mpeg.width;
+        pad.mpegPage->height = pad.mpeg.height;
         pad.rate = static_cast<uint32_t>(std::max(pad.mpeg.rate, 0));
         pad.scale = static_cast<uint32_t>(std::max(pad.mpeg.scale, 1));
     } else {
@@ -1142,11 +1146,12 @@ constexpr DialogItem kSingleItems[] = {
 
 }  // namespace
 
-void RunScratchPad(AppState& app, HWND owner, int entryIndex) {
+void RunScratchPad(AppState& app, MpegToAviOptions& mpegPage, HWND owner, int entryIndex) {
     if (g_pad || entryIndex < 0 || static_cast<size_t>(entryIndex) >= app.list.size()) return;
     RegisterPadClasses();
     ScratchPad pad;
     pad.app = &app;
+    pad.mpegPage = &mpegPage;
     pad.entryIndex = entryIndex;
     g_pad = &pad;
     const DialogTemplate layout{"Scratch Pad", 200, 150, kSingleItems};

@@ -48,5 +48,5 @@ void RunBrowse() {
 void RunScratch(int entryIndex) {
     Shell& shell = TheShell();
     // The pages are left as they are: what was typed on them is not committed yet.
-    RunScratchPad(shell.app, shell.dialog, entryIndex);
+    RunScratchPad(shell.app, shell.pages.mpeg, shell.dialog, entryIndex);
 }

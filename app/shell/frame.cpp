@@ -92,7 +92,7 @@ void OnDestroy() {
     }
     Qv3dUnregister(shell.instance);
     Ctl3dUnregister(shell.instance);
-    if (shell.helpUsed) WinHelp(shell.frame, shell.helpPath, HelpCommand::kQuit);
+    if (shell.app.helpUsed) WinHelp(shell.frame, shell.helpPath, HelpCommand::kQuit);
     CloseOpenPreview(shell.app, false);
     PostQuitMessage(0);
 }
@@ -176,7 +176,7 @@ LRESULT FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
                     WinHelp(shell.dialog,
                             shell.programDirectory + std::string(LoadResString(kStrProductsHelp)),
                             HelpCommand::kContents);
-                    shell.helpUsed = true;
+                    shell.app.helpUsed = true;
                     return 0;
                 case kSysAbout: RunAboutDialog(shell.dialog); return 0;
                 case kSysPreferences: RunPreferencesDialog(shell.dialog); return 0;

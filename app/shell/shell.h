@@ -39,7 +39,6 @@ struct Shell {
     HWND viewFrame = nullptr;
     std::string programDirectory;
     std::string helpPath;
-    bool helpUsed = false;
     // The names of the command line, for command 1260.
     std::vector<std::string> commandNames;
     // Closed during a batch: the window goes once the batch has ended.

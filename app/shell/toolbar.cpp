@@ -200,7 +200,7 @@ void OpenHelp(HWND owner, int context, bool secondary) {
     Shell& shell = TheShell();
     const std::string path = secondary ? shell.helpPath + ">d" : shell.helpPath;
     WinHelp(owner, path, context == 0 ? HelpCommand::kContents : HelpCommand::kContext, context);
-    shell.helpUsed = true;
+    shell.app.helpUsed = true;
 }
 
 void ContextHelp() {
@@ -217,7 +217,7 @@ void ContextHelp() {
         const HWND button = state.buttons[tool.index];
         if (IsWindowVisible(button) && GetWindowRect(button).Contains(cursor)) {
             WinHelp(shell.frame, shell.helpPath, tool.command, tool.context);
-            shell.helpUsed = true;
+            shell.app.helpUsed = true;
             return;
         }
     }

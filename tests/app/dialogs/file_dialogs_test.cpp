@@ -295,7 +295,10 @@ TEST_F(FileDialogsTest, ListFilesAndDirectories) {
             Press(GetDlgItem(dialog, edt1), Qt::Key_Escape);
         },
     });
+    EXPECT_FALSE(app_.helpUsed);
     EXPECT_FALSE(RunSelectFilesDialog(app_, owner_));
+    // So the viewer is told to quit when the program ends.
+    EXPECT_TRUE(app_.helpUsed);
     RunWhenIdle({
         [&] { pressF1("Load List File"); },
         [&] {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -179,7 +180,7 @@ class ScratchPadTest : public testing::Test {
             step.act();
             return true;
         });
-        RunScratchPad(app_, owner_, static_cast<int>(app_.list.size()) - 1);
+        RunScratchPad(app_, mpegPage_, owner_, static_cast<int>(app_.list.size()) - 1);
         SetIdleHook(nullptr);
         EXPECT_EQ(*next, remaining->size()) << "steps left undone";
     }
@@ -219,6 +220,7 @@ class ScratchPadTest : public testing::Test {
     Pump pump_;
     RecordingView view_;
     AppState app_;
+    MpegToAviOptions mpegPage_{};
     HWND owner_ = nullptr;
 };
 
@@ -289,6 +291,15 @@ TEST_F(ScratchPadTest, StepsJumpsMarksDragsAndDeletesOnAnAvi) {
         },
         [this] {
             Shoot("scratch_pad_sections.png");
+            EXPECT_FALSE(app_.helpUsed);
+            Key(kIdBar, Qt::Key_F1);
+        },
+        [this] {
+            QTextBrowser* viewer = ShownHelp();
+            ASSERT_TRUE(viewer);
+            EXPECT_EQ(viewer->windowTitle().toStdString(), "Scratch Pad");
+            viewer->close();
+            EXPECT_TRUE(app_.helpUsed);
             Click(kIdEject);
         },
     });
@@ -440,6 +451,9 @@ TEST_F(ScratchPadTest, MpegJumpsByGroupsStoresTheirRecordsAndUsesTheCache) {
     std::vector<int> frames;
     const auto note = [&] { frames.push_back(CurrentFrame()); };
     ScanWatch scan;
+    // A mixed selection left the page's size empty; the pad puts the file's own there.
+    mpegPage_.width = -1;
+    mpegPage_.height = -1;
     Run({
         [] {
             EXPECT_EQ(Panel(kIdRate), "25.00");
@@ -461,6 +475,8 @@ TEST_F(ScratchPadTest, MpegJumpsByGroupsStoresTheirRecordsAndUsesTheCache) {
         },
     });
     EXPECT_EQ(frames, (std::vector<int>{group2, group3}));
+    EXPECT_EQ(mpegPage_.width, 160);
+    EXPECT_EQ(mpegPage_.height, 120);
     SourceEntry& entry = app_.list.back();
     ASSERT_EQ(entry.sectionCount, 1);
     EXPECT_EQ(entry.sections[0], (Section{group2 + 2, group3 + 1}));

@@ -165,7 +165,7 @@ TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
     RunUntil([] { return false; }, 300);
     SetIdleHook(nullptr);
     EXPECT_FALSE(box);
-    EXPECT_TRUE(shell.helpUsed);
+    EXPECT_TRUE(shell.app.helpUsed);
 
     // Closing during a batch asks as Esc does; Yes stops it, and the window goes at its end.
     std::vector<std::string> boxes;
