@@ -13,7 +13,9 @@ constexpr char kInstallerPath[] = "Path";
 void ConsumeInstallerSection() {
     const std::string leftOver =
         GetPrivateProfileString(kInstallerSection, kInstallerPath, "", kIniFile);
-    if (!leftOver.empty()) DeleteFile(leftOver);
+    // A relative name would be taken against whatever directory the program happens to be in, so
+    // only an absolute one names the installer's file.
+    if (leftOver.starts_with('/')) DeleteFile(leftOver);
     if (!GetPrivateProfileKeys(kInstallerSection, kIniFile).empty() || !leftOver.empty()) {
         WritePrivateProfileString(kInstallerSection, std::nullopt, std::nullopt, kIniFile);
     }

@@ -130,6 +130,19 @@ TEST(ProductLibraryStart, RemovesWhatTheInstallerLeftAndOnlyThat) {
             std::exit(PathExists(leftOver) && ReadText(ini) == before ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+
+    // A relative name is not the installer's: the user's file of that name where the program
+    // starts stays, and the section still goes.
+    EXPECT_EXIT(
+        {
+            WriteText(leftOver, "x");
+            SetCurrentDirectory(dir.Path());
+            const std::string before = "[Streamwright]\nBeepDone=1\n";
+            WriteText(ini, before + "[Installer]\nPath=setup.tmp\n");
+            LoadLibrary(kProductLibrary);
+            std::exit(PathExists(leftOver) && ReadText(ini) == before ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
