@@ -1,6 +1,7 @@
 // The browse dialog: the common Open dialog with a file list of its own that sorts, searches a
 // whole tree, shows size and date, and deletes and renames files. It can also choose a directory.
 #include <algorithm>
+#include <span>
 
 #include "filepick/browse_state.h"
 #include "include/file_pick.h"
@@ -172,6 +173,16 @@ void ShowSelectionInfo(HWND dialog) {
     EnableDlgItem(dialog, kIdDelete, !lines.empty());
 }
 
+// A name with a blank stands in quotes in the name edit, as in every list of names, so that Scan
+// and OK read it whole.
+void ShowNames(HWND dialog, std::span<const std::string> names) {
+    SetDlgItemText(dialog, edt1, JoinNames(names));
+}
+
+void ShowName(HWND dialog, const std::string& name) {
+    ShowNames(dialog, std::span(&name, 1));
+}
+
 // The name edit shows the selected paths; in directory mode the directory of the selected file.
 void OnListSelection(HWND dialog) {
     const std::vector<int> lines = SelectedLines(dialog);
@@ -180,7 +191,7 @@ void OnListSelection(HWND dialog) {
         const BrowseFileRecord& record = state.table.At(line);
         paths.push_back(state.directoryMode ? ShownDirectory(record.directory) : record.Path());
     }
-    SetDlgItemText(dialog, edt1, state.multiple ? JoinNames(paths) : paths.empty() ? "" : paths[0]);
+    ShowNames(dialog, paths);
     ShowSelectionInfo(dialog);
 }
 
@@ -213,7 +224,7 @@ bool EscapePressed() {
 void Scan(HWND dialog) {
     const std::string pattern = FirstToken(GetDlgItemText(dialog, edt1));
     if (pattern.empty()) return;
-    SetDlgItemText(dialog, edt1, pattern);
+    ShowName(dialog, pattern);
     SetDlgItemText(dialog, kIdSizeValue, "");
     SetDlgItemText(dialog, kIdDateValue, "");
     EnableDlgItem(dialog, kIdSizeLabel, false);
@@ -335,14 +346,22 @@ void Rename(HWND dialog) {
     } else {
         list.SetCurrent(line);
     }
-    SetDlgItemText(dialog, edt1, state.table.records[record].Path());
+    ShowName(dialog, state.table.records[record].Path());
     ShowSelectionInfo(dialog);
 }
 
 // --- Directory mode ----------------------------------------------------------------------------
 
+// A name in quotes, as the edit shows one with a blank, is read without them; a typed one as it is.
+std::string TypedName(std::string_view text) {
+    const std::string_view typed = TrimBlanks(text);
+    if (!typed.starts_with('"')) return std::string(typed);
+    const std::vector<std::string> names = SplitNames(typed);
+    return names.empty() ? std::string() : names.front();
+}
+
 void ChooseDirectory(HWND dialog) {
-    const std::string typed(TrimBlanks(GetDlgItemText(dialog, edt1)));
+    const std::string typed = TypedName(GetDlgItemText(dialog, edt1));
     std::string directory = CurrentPath();
     if (!typed.empty()) {
         directory = GetFullPathName(typed);
@@ -354,7 +373,7 @@ void ChooseDirectory(HWND dialog) {
         }
     }
     directory = ShownDirectory(directory);
-    SetDlgItemText(dialog, edt1, directory);
+    ShowName(dialog, directory);
     state.request->file = directory;
     EndWith(dialog, kBrowseChosen);
 }
@@ -380,7 +399,7 @@ LRESULT OnInitDialog(HWND dialog, LPARAM lParam) {
     state.fileListProcedure = SubclassWindow(GetDlgItem(dialog, lst1), HOOK_LST1_PROC);
     if (state.directoryMode) {
         SetDlgItemText(dialog, stc3, Text(kTextDirName));
-        SetDlgItemText(dialog, edt1, CurrentPath());
+        ShowName(dialog, CurrentPath());
     }
     EnableDlgItem(dialog, kIdScan, !GetDlgItemText(dialog, edt1).empty());
     state.lastDrive = static_cast<int>(SendDlgItemMessage(dialog, cmb2, CB_GETCURSEL));
@@ -504,7 +523,7 @@ LRESULT FINDFILEHOOKDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT HOOK_LST1_PROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == LB_RESETCONTENT) {
         const HWND dialog = GetParent(list);
-        if (state.directoryMode) SetDlgItemText(dialog, edt1, CurrentPath());
+        if (state.directoryMode) ShowName(dialog, CurrentPath());
         if (state.rebuildAfterRefill) {
             PostCommand(dialog, {lst2, GetDlgItem(dialog, lst2), kRebuildCode});
         } else {

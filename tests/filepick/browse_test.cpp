@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -284,6 +285,39 @@ TEST_F(BrowseLibrary, TheScanSearchesTheTreeAndEscKeepsWhatItFound) {
     });
     HGLOBAL block = nullptr;
     EXPECT_EQ(Find(dir_ / "*.wav", &block), kBrowseCancelled);
+}
+
+TEST_F(BrowseLibrary, ANameWithABlankIsScannedForWholeAndChosenWhole) {
+    for (const char* name : {"with blank.avi", "sub/with blank.avi", "with.avi", "sub/with.avi"}) {
+        Touch(dir_ / name);
+    }
+    const auto rowOf = [](HWND dialog, const std::string& line) {
+        const std::vector<std::string> lines = Lines(dialog, kIdSingle);
+        return static_cast<int>(std::ranges::find(lines, line) - lines.begin());
+    };
+    const std::string here = "with blank.avi\t" + dir_.Path();
+    const std::string below = "with blank.avi\t" + (dir_ / "sub");
+    RunWhenIdle({
+        [&] {
+            const HWND dialog = GetActiveWindow();
+            ClickLine(dialog, kIdSingle, rowOf(dialog, here));
+        },
+        [&] {
+            const HWND dialog = GetActiveWindow();
+            EXPECT_EQ(GetDlgItemText(dialog, edt1), "\"" + (dir_ / "with blank.avi") + "\"");
+            Click(dialog, kIdScan);
+        },
+        [&] {
+            const HWND dialog = GetActiveWindow();
+            EXPECT_THAT(Lines(dialog, kIdSingle), testing::UnorderedElementsAre(here, below));
+            EXPECT_EQ(GetDlgItemText(dialog, edt1), "\"" + (dir_ / "with blank.avi") + "\"");
+            ClickLine(dialog, kIdSingle, rowOf(dialog, below));
+        },
+        [] { Press(Qt::Key_Return); },
+    });
+    HGLOBAL block = nullptr;
+    EXPECT_EQ(Find(dir_ / "*.avi", &block), kBrowseChosen);
+    EXPECT_EQ(TakeBlock(block), dir_ / "sub/with blank.avi");
 }
 
 TEST_F(BrowseLibrary, HelpShowsTheTopicOfTheBrowseDialogUntilTheDialogCloses) {
