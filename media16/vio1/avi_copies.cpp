@@ -42,9 +42,7 @@ class Chop {
         if (AVIMakeCompressedStream(target_, plain, {.fccHandler = info.fccHandler}) != AVIERR_OK) {
             return kMsgCannotCreateVideo;
         }
-        DibFormat format = first->format;
-        if (format.header.biBitCount == 8) format.header.biClrUsed = 256;
-        if (!AVIStreamSetFormat(target_, StoredBytes(format))) return kMsgCannotWriteAvi;
+        if (!SetFrameFormat(*first)) return kMsgCannotWriteAvi;
         if (!audio_) return kOk;
         targetAudio_ = AVIFileCreateStream(file_, AVIStreamInfo(audio_));
         if (!targetAudio_) return kMsgCannotCreateAudio;
@@ -63,6 +61,10 @@ class Chop {
             if (ShowProgress(progress, done)) return kStopped;
             const DibView* picture = AVIStreamGetFrame(frames_, info.dwStart + frame);
             if (!picture) return kMsgCannotRead;
+            // Each frame comes with the colours of its time; a change becomes a palette change.
+            if (picture->format.header.biBitCount == 8 && !SetFrameFormat(*picture)) {
+                return kMsgCannotWriteAvi;
+            }
             if (!AVIStreamWrite(target_, picture->pixels, AVIIF_KEYFRAME)) {
                 return kMsgCannotWriteAvi;
             }
@@ -76,6 +78,12 @@ class Chop {
     }
 
   private:
+    bool SetFrameFormat(const DibView& picture) {
+        DibFormat format = picture.format;
+        if (format.header.biBitCount == 8) format.header.biClrUsed = 256;
+        return AVIStreamSetFormat(target_, StoredBytes(format));
+    }
+
     ResultCode CopySound(const AVISTREAMHEADER& video, uint32_t frame, bool isLast) {
         if (!audio_) return kOk;
         const AVISTREAMHEADER audio = AVIStreamInfo(audio_);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bridge32/clipio32.h"
+#include "platform/media/avi_file.h"
 #include "platform/system/file.h"
 #include "tests/bridge32/media_support.h"
 #include "tests/support/command.h"
@@ -114,6 +115,44 @@ TEST(ChopFile, CopiesARangeOfFramesWithItsSound) {
     ASSERT_EQ(CLIPIOChopFile(source.c_str(), part.c_str(), 9, 9, nullptr), kOk);
     EXPECT_EQ(FfmpegFrames(part, 32, 24).size(), 1u);
     EXPECT_EQ(FfmpegSamples(part).size(), 2205u);
+}
+
+// Four 8-bit frames that hold one colour index throughout; a palette change before each of the
+// last three turns it from red to green, blue and white.
+constexpr RGBQUAD kShades[] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {255, 255, 255, 0}};
+
+std::string MakePaletteSource(const TempDir& dir) {
+    const std::string path = dir / "palette.avi";
+    PAVIFILE file = AVIFileOpen(path, OF_CREATE);
+    const AVISTREAMHEADER info = {.fccType = streamtypeVIDEO, .dwScale = 1, .dwRate = 10};
+    const PAVISTREAM stream = AVIFileCreateStream(file, info);
+    DibFormat format{.header = MakeDibHeader(32, 24, 8)};
+    const Bytes pixels(format.header.biSizeImage, 7);
+    for (const RGBQUAD& shade : kShades) {
+        format.colors[7] = shade;
+        EXPECT_TRUE(AVIStreamSetFormat(stream, StoredBytes(format)));
+        EXPECT_TRUE(AVIStreamWrite(stream, pixels, AVIIF_KEYFRAME));
+    }
+    EXPECT_TRUE(AVIFileRelease(file));
+    return path;
+}
+
+TEST(ChopFile, KeepsEveryPaletteChangeOfTheRange) {
+    const TempDir dir;
+    const std::string source = MakePaletteSource(dir);
+    const std::vector<Bytes> all = FfmpegFrames(source, 32, 24);
+    ASSERT_EQ(all.size(), 4u);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const RGBQUAD& shade = kShades[i];
+        EXPECT_EQ(all[i][0], shade.rgbBlue) << i;
+        EXPECT_EQ(all[i][1], shade.rgbGreen) << i;
+        EXPECT_EQ(all[i][2], shade.rgbRed) << i;
+    }
+    const std::string part = dir / "part.avi";
+    ASSERT_EQ(CLIPIOChopFile(source.c_str(), part.c_str(), 1, 3, nullptr), kOk);
+    const std::vector<Bytes> copied = FfmpegFrames(part, 32, 24);
+    ASSERT_EQ(copied.size(), 3u);
+    for (size_t i = 0; i < copied.size(); ++i) EXPECT_TRUE(copied[i] == all[i + 1]) << i;
 }
 
 TEST(ConvertToNonPcm, CopiesAFileWithTheSoundInTheLastFormatDescribed) {
