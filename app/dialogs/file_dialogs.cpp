@@ -8,7 +8,6 @@
 
 #include "app/dialogs/avi_texts.h"
 #include "app/dialogs/dialogs.h"
-#include "app/dialogs/help_key.h"
 #include "app/dialogs/scratch_art.h"
 #include "app/messages.h"
 #include "app/source_probe.h"
@@ -23,6 +22,7 @@
 #include "platform/window/dialog.h"
 #include "platform/window/drawing.h"
 #include "platform/window/file_dialog.h"
+#include "platform/window/help_key.h"
 #include "platform/window/shell.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "app/dialogs/help_key.h"
 #include "app/messages.h"
 #include "app/option_fields.h"
 #include "app/preferences.h"
@@ -12,6 +11,7 @@
 #include "app/string_table.h"
 #include "bridge32/clipio32.h"
 #include "include/spin_button.h"
+#include "platform/window/help_key.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "platform/media/acm.h"
 #include "platform/window/dialog.h"
+#include "platform/window/help_key.h"
 
 namespace {
 
@@ -50,7 +51,10 @@ class Chooser {
     }
 
     LRESULT Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_INITDIALOG) Fill(dialog);
+        if (message == WM_INITDIALOG) {
+            Fill(dialog);
+            HelpOnF1(dialog, kIdHelp);
+        }
         if (choose_.pfnHook && choose_.pfnHook(dialog, message)) return 1;
         if (message == WM_INITDIALOG) return 1;
         if (message != WM_COMMAND) return 0;

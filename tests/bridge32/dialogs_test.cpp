@@ -248,7 +248,18 @@ TEST(FormatChooser, CancelLeavesTheBufferAndHelpAsksTheOwner) {
     EXPECT_EQ(run.result, kChooserCancelled);
     EXPECT_EQ(std::memcmp(run.buffer.data(), &start, sizeof start), 0);
     pump.Run();
-    EXPECT_TRUE(pump.Saw(owner, myRegisterACMMessage()));
+    EXPECT_EQ(pump.Count(owner, myRegisterACMMessage()), 1);
+
+    // F1 asks the same, wherever the focus is.
+    RunChooser(owner, start,
+               {[](HWND) { Key(Qt::Key_F1); },
+                [](HWND dialog) {
+                    GotoDlgCtrl(GetDlgItem(dialog, kIdFormats));
+                    Key(Qt::Key_F1);
+                },
+                [](HWND dialog) { ClickItem(dialog, IDCANCEL); }});
+    pump.Run();
+    EXPECT_EQ(pump.Count(owner, myRegisterACMMessage()), 3);
 }
 
 TEST(FormatChooser, ATooSmallBufferGetsTheSizeNeededAndNoDialog) {

@@ -1,4 +1,4 @@
-#include "app/dialogs/help_key.h"
+#include "platform/window/help_key.h"
 
 #include "platform/window/dialog.h"
 #include "platform/window/window.h"
