@@ -224,23 +224,53 @@ struct InfoRow {
     int id;
 };
 
+constexpr int kIdInfoFileName = 21;
+
 constexpr InfoRow kAviRows[] = {
-    {"File Name:", 21},      {"File Size:", 22},    {"Frame Rate:", 23}, {"Total Frames:", 24},
-    {"Video Duration:", 25}, {"Format:", 26},       {"Size:", 27},       {"Compression:", 28},
-    {"Comp. Ratio:", 29},    {"Audio Format:", 10}, {"Attributes:", 11}, {"Audio Size:", 12},
+    {"File Name:", kIdInfoFileName},
+    {"File Size:", 22},
+    {"Frame Rate:", 23},
+    {"Total Frames:", 24},
+    {"Video Duration:", 25},
+    {"Format:", 26},
+    {"Size:", 27},
+    {"Compression:", 28},
+    {"Comp. Ratio:", 29},
+    {"Audio Format:", 10},
+    {"Attributes:", 11},
+    {"Audio Size:", 12},
 };
 constexpr InfoRow kWavRows[] = {
-    {"File Name:", 21},     {"Format:", 22},          {"Compression:", 23}, {"File Size:", 24},
-    {"Sampling Rate:", 25}, {"Bits per Sample:", 26}, {"Channels:", 27},    {"Duration:", 28},
+    {"File Name:", kIdInfoFileName},
+    {"Format:", 22},
+    {"Compression:", 23},
+    {"File Size:", 24},
+    {"Sampling Rate:", 25},
+    {"Bits per Sample:", 26},
+    {"Channels:", 27},
+    {"Duration:", 28},
 };
 constexpr InfoRow kMpegRows[] = {
-    {"File Name:", 21}, {"File Size:", 22}, {"Frame Rate:", 23},    {"Width:", 25},
-    {"Height:", 26},    {"Data Rate:", 11}, {"Sampling Rate:", 28}, {"Bits per Sample:", 29},
-    {"Channels:", 10},  {"Layer:", 12},     {"Bitrate:", 13},
+    {"File Name:", kIdInfoFileName},
+    {"File Size:", 22},
+    {"Frame Rate:", 23},
+    {"Width:", 25},
+    {"Height:", 26},
+    {"Data Rate:", 11},
+    {"Sampling Rate:", 28},
+    {"Bits per Sample:", 29},
+    {"Channels:", 10},
+    {"Layer:", 12},
+    {"Bitrate:", 13},
 };
 constexpr InfoRow kMp2Rows[] = {
-    {"File Name:", 21}, {"File Size:", 22}, {"Sampling Rate:", 23}, {"Bits per Sample:", 24},
-    {"Channels:", 25},  {"Layer:", 26},     {"Bitrate:", 27},
+    {"File Name:", kIdInfoFileName},
+    {"File Size:", 22},
+    {"Sampling Rate:", 23},
+    {"Bits per Sample:", 24},
+    {"Channels:", 25},
+    {"Layer:", 26},
+    {"Bitrate:", 27},
 };
 
 int RunInfoDialog(HWND owner, const char* caption, std::span<const InfoRow> rows,
@@ -250,8 +280,11 @@ int RunInfoDialog(HWND owner, const char* caption, std::span<const InfoRow> rows
     std::vector<DialogItem> items;
     int y = 8;
     for (const InfoRow& row : rows) {
+        // A long file name keeps its start and its extension.
+        const uint32_t style = row.id == kIdInfoFileName ? SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS
+                                                         : SS_LEFT | SS_NOPREFIX;
         items.push_back(Label(kNoId, row.label, {8, y, 62, 10}));
-        items.push_back(Label(row.id, "", {72, y, kWidth - 80, 10}, SS_LEFT | SS_NOPREFIX));
+        items.push_back(Label(row.id, "", {72, y, kWidth - 80, 10}, style));
         y += kRowHeight;
     }
     y += 6;

@@ -251,7 +251,12 @@ void PaintLabel(HWND window) {
                                                           : DT_LEFT;
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
     const int line = GetTextExtent(state->font, "X").cy;
-    format |= rect.Height() >= 2 * line ? DT_WORDBREAK | DT_EXPANDTABS : DT_SINGLELINE | DT_VCENTER;
+    if (style & SS_PATHELLIPSIS) {
+        format |= DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS;
+    } else {
+        format |=
+            rect.Height() >= 2 * line ? DT_WORDBREAK | DT_EXPANDTABS : DT_SINGLELINE | DT_VCENTER;
+    }
     SelectFont(dc, state->font);
     SetTextColor(dc, IsWindowEnabled(window) ? kWindowText : kButtonShadow);
     DrawText(dc, GetWindowText(window), rect, format);

@@ -32,6 +32,7 @@ enum : uint32_t {
     SS_ETCHEDFRAME = 8,
     SS_TYPEMASK = 15,
     SS_NOPREFIX = 0x80,
+    SS_PATHELLIPSIS = 0x8000,  // one line, which loses its middle when it is too long
 
     ES_MULTILINE = 0x04,
     ES_READONLY = 0x800,

@@ -300,9 +300,15 @@ void DrawText(HDC dc, std::string_view text, const RECT& rect, uint32_t format) 
     EnsureApplication();  // for the fonts
     QPainter painter(&record->target->image);
     ApplyClip(painter, *record);
-    painter.setFont(ToQFont(record->font));
+    const QFont font = ToQFont(record->font);
+    painter.setFont(font);
     painter.setPen(ToQColor(record->text));
-    painter.drawText(ToQRect(rect), QtTextFlags(format), ToQString(text));
+    QString shown = ToQString(text);
+    if (format & DT_PATH_ELLIPSIS) {
+        shown = QFontMetrics(font).elidedText(shown, Qt::ElideMiddle, rect.Width(),
+                                              QtTextFlags(format | DT_SINGLELINE));
+    }
+    painter.drawText(ToQRect(rect), QtTextFlags(format), shown);
 }
 
 void TabbedTextOut(HDC dc, std::string_view text, const RECT& rect, std::span<const int> stops) {

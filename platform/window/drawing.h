@@ -97,6 +97,8 @@ enum : uint32_t {
     DT_SINGLELINE = 0x20,
     DT_EXPANDTABS = 0x40,
     DT_NOPREFIX = 0x800,  // "&" is an ordinary character
+    // One line that is too wide loses its middle, so that its start and its end show.
+    DT_PATH_ELLIPSIS = 0x4000,
 };
 
 // Text is drawn without a background.

@@ -286,6 +286,25 @@ TEST(Drive, InfoDescribesTheSelectedFile) {
     EXPECT_EQ(run.output, "21: My Tone.wav\n25: 44.10 kHz \n27: Stereo\n");
 }
 
+// Two long names that differ only in the case of their extension: the end of the name shows,
+// so the two dialogs look different.
+TEST(Drive, InfoShowsTheEndOfALongName) {
+    const Program program;
+    const std::string stem = "A very long recording name from the holiday at the lake shore 2026";
+    std::vector<std::string> shots;
+    for (const std::string extension : {".wav", ".WAV"}) {
+        Tone(program, stem + extension, "0.2");
+        const std::string shot = program.Path("info" + extension + ".png");
+        const CommandResult run =
+            program.Drive({"click:1202", "show:21", "shot:" + shot, "click:1"}, {stem + extension});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.output, "21: " + stem + extension + "\n");
+        shots.push_back(ReadText(shot));
+    }
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_NE(shots[0], shots[1]);
+}
+
 TEST(Drive, SelectFilesInfoDescribesTheTypedFile) {
     const Program program;
     Tone(program, "tone.mp2", "1 -c:a mp2 -b:a 128k");
