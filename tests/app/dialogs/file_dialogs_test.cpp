@@ -1,6 +1,6 @@
 // The program's file dialogs, driven by real input offscreen: the Select Files preview and its
 // choice, the list file dialogs and Select Directory.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <QImage>
 #include <QListWidget>
@@ -24,6 +24,7 @@
 #include "platform/window/file_dialog.h"
 #include "tests/platform/window/window_fixture.h"
 #include "tests/support/command.h"
+#include "tests/support/help_terms.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -278,6 +279,20 @@ TEST_F(FileDialogsTest, AutoPlayInfoAndBrowse) {
     EXPECT_FALSE(RunSelectFilesDialog(app_, owner_));
     SetInfoDialogRunner(nullptr);
     EXPECT_TRUE(view_.boxes.empty());
+}
+
+TEST_F(FileDialogsTest, SelectFilesHelpNamesOnlyItsControls) {
+    std::vector<std::string> captions;
+    RunWhenIdle({[&] {
+        const HWND dialog = GetActiveWindow();
+        for (const HWND control : GetChildWindows(dialog))
+            captions.push_back(GetWindowText(control));
+        Press(GetDlgItem(dialog, edt1), Qt::Key_Escape);
+    }});
+    EXPECT_FALSE(RunSelectFilesDialog(app_, owner_));
+    const std::vector<std::string> terms = HelpTerms(604);
+    EXPECT_FALSE(terms.empty());
+    EXPECT_THAT(TermsWithoutCaption(terms, captions), testing::IsEmpty());
 }
 
 TEST_F(FileDialogsTest, ListFilesAndDirectories) {

@@ -15,6 +15,7 @@
 #include "platform/window/automation.h"
 #include "tests/platform/window/window_fixture.h"
 #include "tests/support/command.h"
+#include "tests/support/help_terms.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -199,6 +200,19 @@ TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
     EXPECT_FALSE(std::filesystem::exists(files / "long.mp2"));
     EXPECT_EQ(sizeDuringBatch, 1u);  // the drop during the batch was ignored
     SetIdleHook(nullptr);
+}
+
+TEST(Help, ThePagesNameOnlyControlsThatTheyHave) {
+    std::vector<std::string> captions;
+    for (const DialogItem& item : MainDialogTemplate().items) {
+        if (item.text) captions.emplace_back(item.text);
+    }
+    // AVI to MPEG, MPEG to AVI, MP2 to WAV, WAV to MP2.
+    for (const int topic : {651, 652, 653, 654}) {
+        const std::vector<std::string> terms = HelpTerms(topic);
+        EXPECT_GT(terms.size(), 3u) << topic;
+        EXPECT_THAT(TermsWithoutCaption(terms, captions), testing::IsEmpty()) << topic;
+    }
 }
 
 }  // namespace
