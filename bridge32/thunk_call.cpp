@@ -52,5 +52,7 @@ uint32_t ThunkCall::Send(ThunkFunctionId id) {
     list.reserve(pointerSlots_.size() + 1);
     for (const size_t slot : pointerSlots_) list.push_back(&block_[slot]);
     list.push_back(nullptr);
-    return registration.Thunk()(block_.data(), static_cast<uint32_t>(id), list.data());
+    // A call without arguments passes no block.
+    ThunkSlot* const block = block_.empty() ? nullptr : block_.data();
+    return registration.Thunk()(block, static_cast<uint32_t>(id), list.data());
 }

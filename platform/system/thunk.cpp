@@ -1,5 +1,7 @@
 #include "platform/system/thunk.h"
 
+#include <utility>
+
 #include "platform/system/module.h"
 
 namespace {
@@ -11,8 +13,22 @@ struct Registration {
 };
 
 Registration registration;
+ThunkWatcher watcher;
 
-uint32_t CallAcross(ThunkSlot* block, uint32_t functionId, ThunkSlot* const* /*translationList*/) {
+// Both sides share one address space: a flat pointer is its own translation.
+ThunkSlot TranslateFlatPointer(ThunkSlot pointer) {
+    return pointer;
+}
+
+uint32_t CallAcross(ThunkSlot* block, uint32_t functionId, ThunkSlot* const* translationList) {
+    ThunkCrossing crossing{functionId, block, {}};
+    for (ThunkSlot* const* entry = translationList; entry && *entry; ++entry) {
+        **entry = TranslateFlatPointer(**entry);
+        crossing.translated.push_back(static_cast<size_t>(*entry - block));
+    }
+    if (watcher) {
+        if (const std::optional<uint32_t> answer = watcher(crossing)) return *answer;
+    }
     return registration.dispatch(block, functionId);
 }
 
@@ -36,6 +52,10 @@ bool UTRegister(HINSTANCE module, const char* library, const char* initName,
     registration = {module, loaded, dispatch};
     *thunk = CallAcross;
     return true;
+}
+
+void SetThunkWatcher(ThunkWatcher newWatcher) {
+    watcher = std::move(newWatcher);
 }
 
 void UTUnRegister(HINSTANCE module) {

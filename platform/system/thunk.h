@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/system/types.h"
 
@@ -20,3 +23,14 @@ using ThunkProc = uint32_t (*)(ThunkSlot* block, uint32_t functionId,
 bool UTRegister(HINSTANCE module, const char* library, const char* initName,
                 const char* dispatchName, ThunkProc* thunk);
 void UTUnRegister(HINSTANCE module);
+
+// For test equipment: a call as it crosses, after its listed pointers were translated.
+struct ThunkCrossing {
+    uint32_t functionId = 0;
+    const ThunkSlot* block = nullptr;  // null for a call without arguments
+    std::vector<size_t> translated;    // the slots that the list names, in its order
+};
+// Told of every crossing before the library is. An answer takes the place of the library's, which
+// is then not called; an empty watcher ends the watching.
+using ThunkWatcher = std::function<std::optional<uint32_t>(const ThunkCrossing&)>;
+void SetThunkWatcher(ThunkWatcher watcher);
