@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/progress_callback.h"
+#include "bridge32/clipio32.h"
 #include "include/progress.h"
-#include "platform/window/look3d.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -82,7 +82,7 @@ LRESULT StatusPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) 
     switch (message) {
         case WM_CREATE: ShowWindow(panel, true); return 0;
         case WM_PAINT: PaintPanel(panel); return 0;
-        case WM_SYSCOLORCHANGE: look3d::Ctl3dColorChange(); return 0;
+        case WM_SYSCOLORCHANGE: Ctl3dColorChange(); return 0;
         case WM_LBUTTONDOWN:
             if (GetWindowText(panel) == "info" && Panels().onInfoClick) Panels().onInfoClick();
             return 0;

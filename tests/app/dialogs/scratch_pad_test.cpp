@@ -19,12 +19,14 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/scratch_pad_ids.h"
 #include "app/dialogs/scratch_rules.h"
+#include "app/dialogs/status_panel.h"
 #include "app/dialogs/tool_tip.h"
 #include "app/preferences.h"
 #include "app/source_probe.h"
 #include "mpeg/videodec/frame_count.h"
 #include "mpeg/videodec/gop_cache.h"
 #include "mpeg/videodec/mpeg_to_avi.h"
+#include "platform/system/thunk.h"
 #include "platform/window/automation.h"
 #include "platform/window/dialog.h"
 #include "tests/platform/window/window_fixture.h"
@@ -223,6 +225,24 @@ class ScratchPadTest : public testing::Test {
     MpegToAviOptions mpegPage_{};
     HWND owner_ = nullptr;
 };
+
+// The panels share the 3-D look of the media library, which hears of a colour change through the
+// bridge.
+TEST(StatusPanels, PassAColourChangeThroughTheBridge) {
+    Pump pump;
+    EnsureStatusPanelClass();
+    const HWND owner = pump.CreateRecorder("Owner");
+    const HWND panel =
+        CreateWindow(kStatusPanelClass, "Time", WS_CHILD, RECT::At(0, 0, 80, 22), owner, 50);
+    std::vector<uint32_t> crossed;
+    SetThunkWatcher([&](const ThunkCrossing& crossing) -> std::optional<uint32_t> {
+        crossed.push_back(crossing.functionId);
+        return std::nullopt;
+    });
+    SendMessage(panel, WM_SYSCOLORCHANGE);
+    SetThunkWatcher({});
+    EXPECT_EQ(crossed, (std::vector<uint32_t>{205}));
+}
 
 TEST_F(ScratchPadTest, StepsJumpsMarksDragsAndDeletesOnAnAvi) {
     Add(MakeAvi(95));
