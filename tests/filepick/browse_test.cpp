@@ -311,6 +311,7 @@ TEST_F(BrowseLibrary, ANameWithABlankIsScannedForWholeAndChosenWhole) {
             const HWND dialog = GetActiveWindow();
             EXPECT_THAT(Lines(dialog, kIdSingle), testing::UnorderedElementsAre(here, below));
             EXPECT_EQ(GetDlgItemText(dialog, edt1), "\"" + (dir_ / "with blank.avi") + "\"");
+            SaveShot(dialog, "browse_blank_name");
             ClickLine(dialog, kIdSingle, rowOf(dialog, below));
         },
         [] { Press(Qt::Key_Return); },

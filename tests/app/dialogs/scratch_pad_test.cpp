@@ -444,12 +444,13 @@ TEST_F(ScratchPadTest, AnAviPlayedToItsEndStopsAtTheFirstFrame) {
         }},
         {[] {}, [&] { return playing() || settled(); }},
         {[&] { wait(5000); }},
-        {[] {
+        {[this] {
              EXPECT_EQ(GetWindowText(Control(kIdPlay)), "Play");
              EXPECT_EQ(CurrentFrame(), 0);
              EXPECT_EQ(Panel(kIdTime), "00:00:00:00");
              EXPECT_FALSE(IsWindowEnabled(Control(kIdBegin)));
              EXPECT_TRUE(IsWindowEnabled(Control(kIdEnd)));
+             Shoot("scratch_pad_avi_ended.png");
              Click(kIdEject);
          },
          [&] { return (!playing() && CurrentFrame() == 0) || settled(); }},
