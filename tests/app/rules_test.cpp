@@ -168,7 +168,7 @@ TEST(FieldParsers, ReadNumbersRatesAndFixedPoints) {
     EXPECT_EQ(ParseFixedField("30.5", 3, 1, 30, true).fraction, 0);
     EXPECT_EQ(ParseFixedField("31", 3, 1, 30, true).integer, 30);
     EXPECT_EQ(ParseFixedField("25x", 3, 1, 30, false).status, FixedStatus::kRejected);
-    // Numbers past 16 bits must not wrap into the range (65566 was once read as 30).
+    // Numbers past 16 bits must not wrap into the range: 65566 is not 30.
     for (const char* big : {"65566", "65546.5", "4294967326", "9999999999999999"}) {
         EXPECT_EQ(ParseFixedField(big, 3, 1, 30, false).status, FixedStatus::kRejected) << big;
         EXPECT_EQ(ParseFixedField(big, 3, 10, 30, true).integer, 30) << big;
