@@ -21,12 +21,14 @@ ThunkSlot TranslateFlatPointer(ThunkSlot pointer) {
 }
 
 uint32_t CallAcross(ThunkSlot* block, uint32_t functionId, ThunkSlot* const* translationList) {
-    ThunkCrossing crossing{functionId, block, {}};
     for (ThunkSlot* const* entry = translationList; entry && *entry; ++entry) {
         **entry = TranslateFlatPointer(**entry);
-        crossing.translated.push_back(static_cast<size_t>(*entry - block));
     }
     if (watcher) {
+        ThunkCrossing crossing{functionId, block, {}};
+        for (ThunkSlot* const* entry = translationList; entry && *entry; ++entry) {
+            crossing.translated.push_back(static_cast<size_t>(*entry - block));
+        }
         if (const std::optional<uint32_t> answer = watcher(crossing)) return *answer;
     }
     return registration.dispatch(block, functionId);
