@@ -13,15 +13,41 @@ namespace {
 
 constexpr char kViewFrameClass[] = "ViewFrame";
 
+void DrawHeldFrame(HWND window) {
+    Shell::PreviewFrame& preview = TheShell().preview;
+    preview.owed = false;
+    if (!preview.held) return;
+    ProgressRecord record;
+    record.frameHeader = &preview.header;
+    record.framePixels = preview.pixels.data();
+    WindowDc dc(window);
+    DrawFrameFitted(dc, window, record);
+}
+
 LRESULT ViewFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
-        if (const ProgressRecord* record = TheShell().shownFrame) {
-            WindowDc dc(window);
-            DrawFrameFitted(dc, window, *record);
-        }
+        DrawHeldFrame(window);
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A job's frame is valid only during its callback, so the preview keeps a copy of the latest.
+void HoldFrame(const ProgressRecord& record) {
+    Shell::PreviewFrame& preview = TheShell().preview;
+    const BITMAPINFOHEADER& header = *record.frameHeader;
+    const auto bytes = static_cast<size_t>(DibStride(header.biWidth, header.biBitCount) *
+                                           std::abs(header.biHeight));
+    preview.header = header;
+    preview.pixels.assign(record.framePixels, record.framePixels + bytes);
+    preview.held = true;
+    preview.owed = true;
+}
+
+// What the preview still owes the screen is drawn before the job pauses or ends.
+void DrawOwedFrame() {
+    const Shell& shell = TheShell();
+    if (shell.preview.owed && IsWindowVisible(shell.viewFrame)) DrawHeldFrame(shell.viewFrame);
 }
 
 HWND MakePanel(HWND frame, int id, const char* text, bool visible) {
@@ -135,11 +161,15 @@ class ShellView : public AppView {
         MessageBox(Owner(), text, Title(), MB_OK | type);
     }
     bool AskYesNo(std::string_view text) override {
+        DrawOwedFrame();
         return MessageBox(Owner(), text, Title(), MB_YESNO | MB_ICONQUESTION) == IDYES;
     }
     void Beep(BeepSound) override { MessageBeep(); }
     void SetCaption(std::string_view caption) override { SetWindowText(TheShell().frame, caption); }
-    void ClearStatusPanels() override { ::ClearStatusPanels(); }
+    void ClearStatusPanels() override {
+        DrawOwedFrame();
+        ::ClearStatusPanels();
+    }
     void SetPanelText(StatusPanel panel, std::string_view text) override {
         SetPanel(PanelOf(panel), text, true);
     }
@@ -151,17 +181,19 @@ class ShellView : public AppView {
         const int lastDrawn = LastDrawnProgress();
         if (ProgressBarNeedsRepaint(permille, lastDrawn) || lastDrawn < 0) RedrawWindow(bar);
     }
+    // The picture is drawn when the preview is next painted, at most at the screen's rate; a
+    // hidden preview takes none.
     void DrawFrame(const ProgressRecord& record) override {
-        Shell& shell = TheShell();
-        shell.shownFrame = &record;
-        {
-            WindowDc dc(shell.viewFrame);
-            DrawFrameFitted(dc, shell.viewFrame, record);
-        }
-        UpdateWindow(shell.viewFrame);
-        shell.shownFrame = nullptr;
+        const HWND view = TheShell().viewFrame;
+        if (!IsWindowVisible(view)) return;
+        HoldFrame(record);
+        InvalidateWindow(view, false);
+        UpdateWindow(view);
     }
-    void RefreshViewFrame() override { RedrawWindow(TheShell().viewFrame, true); }
+    void RefreshViewFrame() override {
+        TheShell().preview = {};
+        RedrawWindow(TheShell().viewFrame, true);
+    }
     bool PumpMessages() override { return PumpMessagesUntilEscape(); }
     void ShowConvertingPage(bool converting) override;
     void ShowConvertingItem(int index) override {
@@ -212,6 +244,7 @@ void ShellView::ShowConvertingPage(bool converting) {
         return;
     }
     myDrawDibClose();
+    shell.preview = {};
     ItemList(GetDlgItem(shell.dialog, kIdStatusList)).Clear();
     shell.statusWidth = 0;
     MainTabRemove(kTabConverting);

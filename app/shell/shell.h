@@ -43,8 +43,14 @@ struct Shell {
     std::vector<std::string> commandNames;
     // Closed during a batch: the window goes once the batch has ended.
     bool closeWhenDone = false;
-    // The frame that the preview repaints, while a job draws it.
-    const ProgressRecord* shownFrame = nullptr;
+    // The latest frame of the running job, kept for the preview's next paint: a job hands over
+    // pictures far faster than a screen shows them.
+    struct PreviewFrame {
+        BITMAPINFOHEADER header{};
+        std::vector<uint8_t> pixels;
+        bool held = false;
+        bool owed = false;  // held but not drawn yet
+    } preview;
     // Set while the program writes the width and height fields.
     bool updateGuard = false;
     UINT acmHelpMessage = 0;

@@ -137,6 +137,40 @@ uint32_t ApplyRop(uint32_t rop, uint32_t pattern, uint32_t source, uint32_t dest
     return result;
 }
 
+// One row of a bitmap as 0xFFRRGGBB. The depth is settled once a row: the preview takes hundreds of
+// 24-bit frames a second while a job runs.
+void DibRowToRgb(const uint8_t* row, uint32_t* line, int width, int bits,
+                 std::span<const RGBQUAD> colors) {
+    switch (bits) {
+        case 24:
+            for (int x = 0; x < width; ++x, row += 3) {
+                line[x] = 0xFF00'0000u | uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
+            }
+            return;
+        case 32:
+            for (int x = 0; x < width; ++x, row += 4) {
+                line[x] = 0xFF00'0000u | uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
+            }
+            return;
+        case 16: {
+            const auto expand = [](int five) { return five << 3 | five >> 2; };
+            for (int x = 0; x < width; ++x) {
+                const int word = row[2 * x] | row[2 * x + 1] << 8;
+                line[x] = qRgb(expand(word >> 10 & 31), expand(word >> 5 & 31), expand(word & 31));
+            }
+            return;
+        }
+        default: break;
+    }
+    const int perByte = 8 / bits;
+    for (int x = 0; x < width; ++x) {
+        const int shift = (perByte - 1 - x % perByte) * bits;
+        const size_t index = (row[x / perByte] >> shift) & ((1 << bits) - 1);
+        const RGBQUAD color = colors[std::min(index, colors.size() - 1)];
+        line[x] = qRgb(color.rgbRed, color.rgbGreen, color.rgbBlue);
+    }
+}
+
 }  // namespace
 
 HDC GetDC(HWND window) {
@@ -429,26 +463,8 @@ bool StretchDIBits(HDC dc, const RECT& target, const RECT& part, const BITMAPINF
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         const int stored = header.biHeight > 0 ? height - 1 - y : y;
-        const uint8_t* row = pixels.data() + stored * stride;
-        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            uint32_t value = 0;
-            if (bits <= 8) {
-                const int perByte = 8 / bits;
-                const int shift = (perByte - 1 - x % perByte) * bits;
-                const size_t index = (row[x / perByte] >> shift) & ((1 << bits) - 1);
-                const RGBQUAD color = colors[std::min(index, colors.size() - 1)];
-                value = qRgb(color.rgbRed, color.rgbGreen, color.rgbBlue);
-            } else if (bits == 16) {
-                const int word = row[2 * x] | row[2 * x + 1] << 8;
-                const auto expand = [](int five) { return five << 3 | five >> 2; };
-                value = qRgb(expand(word >> 10 & 31), expand(word >> 5 & 31), expand(word & 31));
-            } else {
-                const uint8_t* pixel = row + x * (bits / 8);
-                value = qRgb(pixel[2], pixel[1], pixel[0]);
-            }
-            line[x] = value;
-        }
+        DibRowToRgb(pixels.data() + stored * stride, reinterpret_cast<uint32_t*>(image.scanLine(y)),
+                    width, bits, colors);
     }
     QPainter painter(&record->target->image);
     ApplyClip(painter, *record);
