@@ -428,6 +428,38 @@ TEST(Drawing, DeviceIndependentBitmapsOfEveryDepth) {
     words.biCompression = BI_RLE8;
     EXPECT_FALSE(
         StretchDIBits(dc, RECT::At(0, 0, 1, 1), RECT::At(0, 0, 1, 1), words, {}, wordPixels));
+
+    // Whole frames of 24 and 32 bits, rows padded to four bytes, bottom-up and top-down.
+    constexpr int kWidth = 5, kHeight = 3;
+    const auto colourAt = [](int x, int y) { return RGB(40 * x + 7, 60 * y + 3, 11 * x * y); };
+    const Bitmap frame = Bitmap::Create({kWidth, kHeight});
+    MemoryDc frameDc(frame);
+    for (const int bits : {24, 32}) {
+        for (const bool bottomUp : {true, false}) {
+            BITMAPINFOHEADER header = MakeDibHeader(kWidth, kHeight, bits);
+            if (!bottomUp) header.biHeight = -kHeight;
+            const auto stride = static_cast<size_t>(DibStride(kWidth, bits));
+            std::vector<uint8_t> pixels(stride * kHeight, 0xEE);
+            for (int y = 0; y < kHeight; ++y) {
+                uint8_t* row = pixels.data() + stride * (bottomUp ? kHeight - 1 - y : y);
+                for (int x = 0; x < kWidth; ++x) {
+                    const COLORREF colour = colourAt(x, y);
+                    uint8_t* pixel = row + x * bits / 8;
+                    pixel[0] = colour >> 16 & 0xFF;
+                    pixel[1] = colour >> 8 & 0xFF;
+                    pixel[2] = colour & 0xFF;
+                }
+            }
+            const RECT all = RECT::At(0, 0, kWidth, kHeight);
+            ASSERT_TRUE(StretchDIBits(frameDc, all, all, header, {}, pixels));
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    EXPECT_EQ(GetPixel(frameDc, {x, y}), colourAt(x, y))
+                        << bits << (bottomUp ? " bottom-up " : " top-down ") << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(Drawing, ArtPalettesAndTextExtents) {
