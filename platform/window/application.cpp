@@ -6,6 +6,9 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "platform/window/host.h"
 
@@ -50,9 +53,9 @@ COLORREF FromQColor(const QColor& color) {
     return RGB(color.red(), color.green(), color.blue());
 }
 
-QFont ToQFont(const Font& font) {
-    // The font database needs the application, even for measuring before any window exists.
-    EnsureApplication();
+namespace {
+
+QFont ResolveFont(const Font& font) {
     static const QStringList kSans = {"Liberation Sans", "DejaVu Sans"};
     QFont result(ToQString(font.face));
     if (!QFontDatabase::hasFamily(result.family())) result.setFamilies(kSans);
@@ -69,6 +72,20 @@ QFont ToQFont(const Font& font) {
         }
     }
     return result;
+}
+
+}  // namespace
+
+QFont ToQFont(const Font& font) {
+    // The font database needs the application, even for measuring before any window exists.
+    EnsureApplication();
+    // Asking the font database costs more than drawing the text: a job repaints its panels
+    // hundreds of times a second, always in the same few fonts.
+    static std::map<std::tuple<std::string, int, int>, QFont> resolved;
+    const auto key = std::make_tuple(font.face, font.height, font.weight);
+    const auto found = resolved.find(key);
+    if (found != resolved.end()) return found->second;
+    return resolved.emplace(key, ResolveFont(font)).first->second;
 }
 
 QRect ToQRect(const RECT& rect) {
