@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/main_dialog_ids.h"
 #include "mpeg/videodec/frame_count.h"
 #include "mpeg/videodec/gop_index.h"
 #include "platform/system/file.h"
@@ -30,6 +31,9 @@ constexpr int kSeconds = 300;
 constexpr int kRuns = 5;
 constexpr int kVideoWidth = 352;
 constexpr int kVideoHeight = 288;
+// The AVI to MPEG settings of bench_convert: KB/s of the whole stream, kbit/s of its sound.
+constexpr int kAviDataRate = 150;
+constexpr int kAviAudioBitRate = 192;
 
 // Our streams end with a zero byte, which ffmpeg reports as a broken frame: only the exit status
 // counts here.
@@ -88,6 +92,9 @@ struct Row {
     Measure ours;
     Measure ffmpeg;
     std::string quality;
+    // The same conversion in the program's window, and without it once more beside it.
+    Measure window;
+    Measure headless;
 };
 
 void Print(const std::vector<Row>& rows) {
@@ -99,6 +106,39 @@ void Print(const std::vector<Row>& rows) {
                     row.ours.peakKilobytes / 1024.0, row.ffmpeg.peakKilobytes / 1024.0,
                     row.quality.c_str());
     }
+}
+
+// What the window adds to the work: the program as a user runs it, played by drive, beside the
+// headless converter run in turn with it.
+void PrintWindowTable(const std::vector<Row>& rows) {
+    std::printf("\n%-24s %9s %10s %9s %15s %15s\n", "in the window", "window s", "without s",
+                "ffmpeg s", "window/without", "without/ffmpeg");
+    for (const Row& row : rows) {
+        std::printf("%-24s %9.3f %10.3f %9.3f %15.2f %15.2f\n", row.conversion.c_str(),
+                    row.window.seconds, row.headless.seconds, row.ffmpeg.seconds,
+                    row.window.seconds / row.headless.seconds,
+                    row.headless.seconds / row.ffmpeg.seconds);
+    }
+}
+
+std::string Click(int id) {
+    return "click:" + std::to_string(id);
+}
+
+std::string Type(int id, const std::string& text) {
+    return "type:" + std::to_string(id) + "=" + text;
+}
+
+// The program offscreen with `source` in its list: the page's settings, the destination, Convert.
+std::vector<std::string> InTheWindow(const std::string& settings, std::vector<std::string> steps,
+                                     const std::string& outputs, const std::string& source) {
+    std::vector<std::string> command = {"env", "XDG_CONFIG_HOME=" + settings,
+                                        "QT_QPA_PLATFORM=offscreen",
+                                        std::string(MOXAN_BUILD_DIR) + "/bin/drive"};
+    steps.insert(steps.end(), {Click(kIdAnotherDirectory), Type(kIdDirectory, outputs),
+                               Click(kToolConvert), "--", source});
+    command.insert(command.end(), steps.begin(), steps.end());
+    return command;
 }
 
 std::string Format(const char* format, double a, double b) {
@@ -161,20 +201,41 @@ int main() {
                             const std::vector<std::string>& theirs) {
         std::tie(row.ours, row.ffmpeg) = TimeInTurn(ours, theirs, kRuns);
     };
-    timeRow(rows[0], {convert, "wav-to-mp2", wav, ourMp2, "2", "128"},
-            withFfmpeg({"-i", wav, "-c:a", "mp2", "-b:a", "128k", theirMp2}));
-    timeRow(rows[1], {convert, "mp2-to-wav", theirMp2, ourWav},
-            withFfmpeg({"-i", theirMp2, "-c:a", "pcm_s16le", theirWav}));
-    timeRow(rows[2],
-            {convert, "mpeg-to-avi", mpeg, ourAvi, std::to_string(kVideoWidth),
-             std::to_string(kVideoHeight)},
+    const std::vector<std::vector<std::string>> headless = {
+        {convert, "wav-to-mp2", wav, ourMp2, "2", "128"},
+        {convert, "mp2-to-wav", theirMp2, ourWav},
+        {convert, "mpeg-to-avi", mpeg, ourAvi, std::to_string(kVideoWidth),
+         std::to_string(kVideoHeight)},
+        {convert, "avi-to-mpeg", avi, ourMpeg, std::to_string(kVideoWidth),
+         std::to_string(kVideoHeight)}};
+    timeRow(rows[0], headless[0], withFfmpeg({"-i", wav, "-c:a", "mp2", "-b:a", "128k", theirMp2}));
+    timeRow(rows[1], headless[1], withFfmpeg({"-i", theirMp2, "-c:a", "pcm_s16le", theirWav}));
+    timeRow(rows[2], headless[2],
             withFfmpeg({"-i", mpeg, "-c:v", "rawvideo", "-pix_fmt", "bgr24", "-c:a", "pcm_s16le",
                         theirAvi}));
-    timeRow(rows[3],
-            {convert, "avi-to-mpeg", avi, ourMpeg, std::to_string(kVideoWidth),
-             std::to_string(kVideoHeight)},
+    timeRow(rows[3], headless[3],
             withFfmpeg({"-i", avi, "-c:v", "mpeg1video", "-b:v", "1036800", "-g", "12", "-bf", "2",
                         "-c:a", "mp2", "-b:a", "192k", "-f", "mpeg", theirMpeg}));
+
+    // The pages set as bench_convert is (no data-rate limit on the AVI written); the list is not
+    // kept, so each run converts its file alone.
+    const std::string windowSettings = dir / "window-settings";
+    const std::string windowOutputs = dir / "window";
+    std::filesystem::create_directories(windowSettings + "/moxan");
+    std::filesystem::create_directories(windowOutputs);
+    WriteText(windowSettings + "/moxan/moxan.ini", "[Streamwright]\nSaveWhenExit=0\n");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> windowRuns = {
+        {{Click(kIdWavStereo)}, wav},
+        {{Click(kIdMp2Stereo), Click(kIdMp2Rate44)}, theirMp2},
+        {{"pick:" + std::to_string(kIdMpegDrive) + "=Custom", Click(kIdMpegRateLimit)}, mpeg},
+        {{Type(kIdAviDataRate, std::to_string(kAviDataRate)),
+          Type(kIdAviBitRate, std::to_string(kAviAudioBitRate)), Click(kIdAviStereo)},
+         avi}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::tie(rows[i].window, rows[i].headless) = TimeInTurn(
+            InTheWindow(windowSettings, windowRuns[i].first, windowOutputs, windowRuns[i].second),
+            headless[i], kRuns);
+    }
     const LongInputReport longInputs = MeasureLongInputs(convert, dir.Path());
 
     const Samples source = DecodeToSamples(wav);
@@ -195,6 +256,7 @@ int main() {
     rows[3].quality =
         Format("Y PSNR %.2f dB, ffmpeg %.2f dB", LumaPsnr(ourMpeg, avi), LumaPsnr(theirMpeg, avi));
     Print(rows);
+    PrintWindowTable(rows);
 
     const auto timed = [](auto&& work) {
         const auto start = std::chrono::steady_clock::now();
