@@ -165,15 +165,16 @@ void PutDc(BitWriter& bits, int difference, int component) {
 
 void PutAc(BitWriter& bits, int run, int level, bool first) {
     const int magnitude = std::abs(level);
+    // A code and its sign bit go in one piece.
+    const uint32_t sign = level < 0 ? 1 : 0;
     if (first && run == 0 && magnitude == 1) {
-        Put(bits, kFirstCoefficientOne);
-        bits.Put(level < 0 ? 1 : 0, 1);
+        bits.Put(kFirstCoefficientOne.code << 1 | sign, kFirstCoefficientOne.length + 1);
         return;
     }
     if (run <= kMaxCodedRun && magnitude <= kMaxCodedLevel &&
         kCodes.coefficient[run][magnitude].length != 0) {
-        Put(bits, kCodes.coefficient[run][magnitude]);
-        bits.Put(level < 0 ? 1 : 0, 1);
+        const Vlc code = kCodes.coefficient[run][magnitude];
+        bits.Put(code.code << 1 | sign, code.length + 1);
         return;
     }
     Put(bits, kCoefficientEscape);
