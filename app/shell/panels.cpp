@@ -12,6 +12,7 @@
 namespace {
 
 constexpr char kViewFrameClass[] = "ViewFrame";
+constexpr int kMostPaletteBits = 8;
 
 void DrawHeldFrame(HWND window) {
     Shell::PreviewFrame& preview = TheShell().preview;
@@ -36,8 +37,10 @@ LRESULT ViewFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void HoldFrame(const ProgressRecord& record) {
     Shell::PreviewFrame& preview = TheShell().preview;
     const BITMAPINFOHEADER& header = *record.frameHeader;
-    const auto bytes = static_cast<size_t>(DibStride(header.biWidth, header.biBitCount) *
-                                           std::abs(header.biHeight));
+    // As much as the drawing reads.
+    const auto bytes = std::max<size_t>(
+        header.biSizeImage, static_cast<size_t>(DibStride(header.biWidth, header.biBitCount) *
+                                                std::abs(header.biHeight)));
     preview.header = header;
     preview.pixels.assign(record.framePixels, record.framePixels + bytes);
     preview.held = true;
@@ -186,6 +189,12 @@ class ShellView : public AppView {
     void DrawFrame(const ProgressRecord& record) override {
         const HWND view = TheShell().viewFrame;
         if (!IsWindowVisible(view)) return;
+        // The copy holds no colour table; the jobs hand over 24-bit frames.
+        if (record.frameHeader->biBitCount <= kMostPaletteBits) {
+            WindowDc dc(view);
+            DrawFrameFitted(dc, view, record);
+            return;
+        }
         HoldFrame(record);
         InvalidateWindow(view, false);
         UpdateWindow(view);
