@@ -110,14 +110,20 @@ void Print(const std::vector<Row>& rows) {
 
 // What the window adds to the work: the program as a user runs it, played by drive, beside the
 // headless converter run in turn with it.
+// The window may cost a tenth of the work and the program's start.
+constexpr double kWindowShare = 0.1;
+constexpr double kWindowStartSeconds = 0.1;
+
 void PrintWindowTable(const std::vector<Row>& rows) {
-    std::printf("\n%-24s %9s %10s %9s %15s %15s\n", "in the window", "window s", "without s",
-                "ffmpeg s", "window/without", "without/ffmpeg");
+    std::printf("\n%-24s %9s %10s %9s %15s %15s  %s\n", "in the window", "window s", "without s",
+                "ffmpeg s", "window/without", "without/ffmpeg", "within 10 % + 0.1 s");
     for (const Row& row : rows) {
-        std::printf("%-24s %9.3f %10.3f %9.3f %15.2f %15.2f\n", row.conversion.c_str(),
+        const bool within =
+            row.window.seconds <= row.headless.seconds * (1 + kWindowShare) + kWindowStartSeconds;
+        std::printf("%-24s %9.3f %10.3f %9.3f %15.2f %15.2f  %s\n", row.conversion.c_str(),
                     row.window.seconds, row.headless.seconds, row.ffmpeg.seconds,
                     row.window.seconds / row.headless.seconds,
-                    row.headless.seconds / row.ffmpeg.seconds);
+                    row.headless.seconds / row.ffmpeg.seconds, within ? "yes" : "no");
     }
 }
 

@@ -7,27 +7,13 @@
 #include "app/shell/shell.h"
 #include "platform/system/process.h"
 #include "platform/window/automation.h"
+#include "tests/app/shell/shell_loop.h"
 #include "tests/support/command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr int kEscAtPermille = 900;
-
-bool RunUntil(const std::function<bool()>& done, int milliseconds) {
-    const int64_t end = GetTickCount() + milliseconds;
-    while (!done() && GetTickCount() < end) {
-        MSG message;
-        while (PeekMessage(message, PeekMode::kRemove)) {
-            if (!IsDialogMessage(TheShell().dialog, message)) {
-                TranslateMessage(message);
-                DispatchMessage(message);
-            }
-        }
-        WaitMessage(10);
-    }
-    return done();
-}
 
 HWND QuestionBox() {
     for (const HWND top : GetChildWindows(nullptr)) {

@@ -13,6 +13,7 @@
 
 #include "platform/system/process.h"
 #include "platform/window/automation.h"
+#include "tests/app/shell/shell_loop.h"
 #include "tests/platform/window/window_fixture.h"
 #include "tests/support/command.h"
 #include "tests/support/help_terms.h"
@@ -21,22 +22,6 @@
 namespace {
 
 using testing::HasSubstr;
-
-// Runs the program's own loop until the condition holds or the time is up.
-bool RunUntil(const std::function<bool()>& done, int milliseconds) {
-    const int64_t end = GetTickCount() + milliseconds;
-    while (!done() && GetTickCount() < end) {
-        MSG message;
-        while (PeekMessage(message, PeekMode::kRemove)) {
-            if (!IsDialogMessage(TheShell().dialog, message)) {
-                TranslateMessage(message);
-                DispatchMessage(message);
-            }
-        }
-        WaitMessage(10);
-    }
-    return done();
-}
 
 void DropFiles(HWND window, const std::vector<std::string>& names) {
     QMimeData data;
