@@ -20,6 +20,10 @@
 namespace {
 
 constexpr int kFrameMilliseconds = 16;
+// Long work pumps between its pieces many thousands of times a second, and asking the window
+// system each time for its input costs more than an audio frame's work: while nothing is queued it
+// is asked once a millisecond.
+constexpr int kLongWorkFetchMilliseconds = 1;
 constexpr int kDoubleClickMilliseconds = 500;
 constexpr UINT kFirstRegisteredMessage = 0xC000;
 // GetMessage looks at the queue again at least this often, even when nothing wakes it.
@@ -50,6 +54,7 @@ struct State {
     // Some window may wait to be painted or shown; clear once a frame finds none.
     bool paintPending = false;
     int64_t lastFrame = -kFrameMilliseconds;
+    int64_t lastLongWorkFetch = -kLongWorkFetchMilliseconds;
     std::function<bool()> idleHook;
     std::function<void()> beepHook;
     std::map<std::string, UINT, std::less<>> registered;
@@ -221,8 +226,9 @@ std::optional<Timer*> DueTimer(const MessageFilter& filter) {
     return std::nullopt;
 }
 
-bool Peek(MSG& message, PeekMode mode, const MessageFilter& filter, bool withQuit) {
-    ProcessEvents();
+bool Peek(MSG& message, PeekMode mode, const MessageFilter& filter, bool withQuit,
+          bool fetchInput = true) {
+    if (fetchInput) ProcessEvents();
     PaintIfDue();
     State& state = Queue();
     state.seen = state.posted;
@@ -430,8 +436,12 @@ void DeliverInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool PumpMessagesUntilEscape() {
+    State& state = Queue();
+    const int64_t now = GetTickCount();
+    bool fetchInput = now - state.lastLongWorkFetch >= kLongWorkFetchMilliseconds;
+    if (fetchInput) state.lastLongWorkFetch = now;
     MSG message;
-    while (PeekMessage(message, PeekMode::kRemove)) {
+    for (; Peek(message, PeekMode::kRemove, {}, false, fetchInput); fetchInput = true) {
         if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) return true;
         const HWND top = GetTopLevelWindow(message.hwnd);
         if (top && GetClassName(top) == kDialogClass) {
