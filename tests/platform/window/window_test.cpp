@@ -227,6 +227,15 @@ TEST(Queue, LongWorkPumpsUntilEscapeAndSwallowsIt) {
     EXPECT_TRUE(PumpMessagesUntilEscape());
     EXPECT_FALSE(pump.Saw(window, WM_USER + 10));  // left for later
     EXPECT_EQ(pump.Find(window, WM_KEYDOWN), std::nullopt);
+
+    // Pumped thousands of times a second, it still sees an Esc that the window system holds.
+    for (int i = 0; i < 1000; ++i) static_cast<void>(PumpMessagesUntilEscape());
+    QCoreApplication::postEvent(WidgetOf(window),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    const int64_t end = GetTickCount() + 1000;
+    bool seen = false;
+    while (!seen && GetTickCount() < end) seen = PumpMessagesUntilEscape();
+    EXPECT_TRUE(seen);
     DestroyWindow(window);
 }
 
