@@ -1,6 +1,7 @@
 #include "mpeg/videodec/block_decoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "mpeg/videodec/code_lookup.h"
 #include "mpeg/videodec/kernels.h"
@@ -91,12 +92,14 @@ int Saturate(int coefficient) {
     return std::clamp(coefficient, kSmallestCoefficient, kLargestCoefficient);
 }
 
-// Rounds down and then to an even value towards zero, where the standard asks for an odd one.
+// Clauses 2.4.4.1 and 2.4.4.2: the magnitude is scaled, truncated and made odd towards zero before
+// the sign is applied, so that the mismatch between transforms cannot build up.
 template <bool kIntra>
 int Dequantise(int level, int weight) {
-    const int isNegative = level < 0 ? 1 : 0;
-    const int value = kIntra ? level * weight >> 3 : (2 * level + 1 - 2 * isNegative) * weight >> 4;
-    return Saturate((value + isNegative) & ~1);
+    const int magnitude = std::abs(level);
+    int value = kIntra ? magnitude * weight >> 3 : (2 * magnitude + 1) * weight >> 4;
+    if (value != 0) value = (value - 1) | 1;
+    return Saturate(level < 0 ? -value : value);
 }
 
 template <bool kIntra>

@@ -10,12 +10,13 @@ namespace videodec {
 // Row-major: coefficients before the transform, samples after it.
 using Block = std::array<int16_t, 64>;
 
-// Within these limits, which are the standard's, no step of the transform overflows.
+// The standard's limits. Coefficients of real pictures keep the first pass within half of its 16
+// bits; others saturate there, alike in both forms of the transform.
 constexpr int kSmallestCoefficient = -2048;
 constexpr int kLargestCoefficient = 2047;
 
-constexpr int kIdctRowShift = 12;
-constexpr int kIdctColumnShift = 17;
+constexpr int kIdctRowShift = 10;
+constexpr int kIdctColumnShift = 19;
 
 // One dimension in the factorisation of Loeffler, Ligtenberg and Moschytz, with 13-bit constants.
 // Nothing is rounded in it, so a matrix product can give exactly the same.
@@ -40,7 +41,7 @@ constexpr std::array<int64_t, 8> Idct8(const std::array<int64_t, 8>& in) {
 }
 
 void MpegVidIdct(Block& block);
-// For a block whose only coefficient lies at the position. Rounds more coarsely.
+// For a block whose only coefficient lies at the position.
 void MpegVidIdctSparse(Block& block, int position);
 
 }  // namespace videodec

@@ -60,10 +60,22 @@ AVX2 __m256i TransformRow(const int16_t* row) {
     return _mm256_srai_epi32(sum, kIdctRowShift);
 }
 
+// Packing saturates four outputs of each row in turn; this puts them side by side in each word.
+constexpr std::array<int8_t, 32> kPairUp = [] {
+    std::array<int8_t, 32> order{};
+    for (size_t byte = 0; byte < order.size(); ++byte) {
+        const size_t word = byte % 16 / 2;
+        const size_t source = word / 2 + word % 2 * 4;
+        order[byte] = static_cast<int8_t>(2 * source + byte % 2);
+    }
+    return order;
+}();
+
 // Two rows after the first pass, side by side in each word.
 AVX2 __m256i TransformRowPair(const Block& block, size_t first, size_t second) {
-    const __m256i high = _mm256_slli_epi32(TransformRow(&block[second * 8]), 16);
-    return _mm256_blend_epi16(TransformRow(&block[first * 8]), high, 0b10101010);
+    const __m256i packed =
+        _mm256_packs_epi32(TransformRow(&block[first * 8]), TransformRow(&block[second * 8]));
+    return _mm256_shuffle_epi8(packed, Load32Bytes(kPairUp.data()));
 }
 
 AVX2 void Idct(Block& block) {

@@ -1,5 +1,5 @@
-// Builds macroblocks from reference pictures and transformed blocks. For speed every average is
-// of two samples and rounds down, where the standard takes up to four and rounds to nearest.
+// Builds macroblocks from reference pictures and transformed blocks (ISO/IEC 11172-2,
+// clause 2.4.4).
 #pragma once
 
 #include <cstdint>
@@ -25,12 +25,9 @@ struct MacroblockPlace {
     int row;
 };
 
-// Macroblocks that are coded with both directions ignore the half-sample part of their vectors.
-enum class HalfSamples { kHonoured, kDropped };
-
 void PredictMacroblock(Picture& picture, MacroblockPlace place, Motion motion);
-void PredictBidirectional(Picture& picture, MacroblockPlace place, Motion forward, Motion backward,
-                          HalfSamples halves);
+// The rounded average of the two predictions.
+void PredictBidirectional(Picture& picture, MacroblockPlace place, Motion forward, Motion backward);
 
 // Both clip to 0..255.
 void PutBlock(const Block& block, uint8_t* samples, int stride);

@@ -116,7 +116,7 @@ class SliceDecoder {
         if (type_ == PictureType::kIntra) return;
         if (type_ == PictureType::kPredicted) forward_.predictor = {};
         for (int address = first; address < end; ++address) {
-            Predict(PlaceOf(picture_, address), HalfSamples::kHonoured);
+            Predict(PlaceOf(picture_, address));
         }
     }
 
@@ -142,14 +142,13 @@ class SliceDecoder {
         } else if (!(flags & kMbForward)) {
             forward_.predictor = {};
         }
-        Predict(place, HalfSamples::kDropped);
+        Predict(place);
         if (flags & kMbPattern) AddCodedBlocks(place, kBlockPatterns.Read(bits_));
     }
 
-    void Predict(MacroblockPlace place, HalfSamples halvesOfBoth) {
+    void Predict(MacroblockPlace place) {
         if (directions_ == kBothDirections) {
-            PredictBidirectional(picture_, place, forward_.Current(), backward_.Current(),
-                                 halvesOfBoth);
+            PredictBidirectional(picture_, place, forward_.Current(), backward_.Current());
         } else {
             const Direction& direction = directions_ == kMbBackward ? backward_ : forward_;
             PredictMacroblock(picture_, place, direction.Current());

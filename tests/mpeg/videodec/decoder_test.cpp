@@ -193,14 +193,14 @@ TEST_F(Decoder, ReadsEveryCodeOfEveryTableAsFfmpegDoes) {
         for (size_t i = 0; i < theirs[frame].size(); ++i) {
             largest = std::max(largest, std::abs(ours.frames[frame][i] - theirs[frame][i]));
         }
-        EXPECT_LE(largest, ours.types[frame] == kB ? 2 : 1) << "frame " << frame;
+        EXPECT_LE(largest, 1) << "frame " << frame;
     }
 }
 
-TEST_F(Decoder, RoundsByItsOwnQuickRules) {
+TEST_F(Decoder, RoundsAsTheStandardSays) {
     // Four shades meet in the middle of the first macroblock.
     const std::vector<TestMacroblock> reference = {
-        {.address = 0, .dc = {10, 13, 100, 201, 128, 128}},
+        {.address = 0, .dc = {10, 13, 101, 200, 128, 128}},
         {.address = 1},
         {.address = 2},
         {.address = 3}};
@@ -211,19 +211,36 @@ TEST_F(Decoder, RoundsByItsOwnQuickRules) {
         builder.Picture({type, 1}).Slice({macroblock});
         return int{DecodeBytes(builder.Stream()).frames.at(1).at(y * 32 + x)};
     };
-    EXPECT_EQ(sampleAt(kP, {.flags = kMbForward, .forward = {1, 0}}, 7, 0), 11);
-    EXPECT_EQ(sampleAt(kP, {.flags = kMbForward, .forward = {1, 1}}, 7, 7), (10 + 201) / 2);
-    EXPECT_EQ(
-        sampleAt(kB, {.flags = kMbForward | kMbBackward, .forward = {1, 0}, .backward = {0, 3}}, 7,
-                 7),
-        (10 + 100) / 2);
-    // A lone DC of -21 is made even, and then rounds to -3.
-    EXPECT_EQ(
-        sampleAt(kP, {.flags = kMbPattern | kMbQuant, .quantiser = 7, .coefficients = {{0, -1}}}, 0,
-                 8),
-        97);
-    // A vector that leaves the picture stops at its edge.
-    EXPECT_EQ(sampleAt(kP, {.flags = kMbForward, .forward = {-15, -15}}, 8, 8), 201);
+    const struct {
+        const char* what;
+        PictureType type;
+        TestMacroblock macroblock;
+        int x, y;
+        int sample;
+    } cases[] = {
+        {"half a sample right", kP, {.flags = kMbForward, .forward = {1, 0}}, 7, 0, 12},
+        {"half a sample down", kP, {.flags = kMbForward, .forward = {0, 1}}, 0, 7, 56},
+        {"the four around", kP, {.flags = kMbForward, .forward = {1, 1}}, 7, 7, 81},
+        // (10 + 13 + 1) / 2 forward, 101 backward, and their average rounded up.
+        {"both directions",
+         kB,
+         {.flags = kMbForward | kMbBackward, .forward = {1, 0}, .backward = {0, 3}},
+         7,
+         7,
+         57},
+        // Level -1 at quantiser 8: 24 is made odd before the sign, so -23 / 8 rounds to -3.
+        {"negative level",
+         kP,
+         {.flags = kMbPattern | kMbQuant, .quantiser = 8, .coefficients = {{0, -1}}},
+         0,
+         8,
+         98},
+        {"vector leaving the picture", kP, {.flags = kMbForward, .forward = {-15, -15}}, 8, 8, 200},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(sampleAt(entry.type, entry.macroblock, entry.x, entry.y), entry.sample)
+            << entry.what;
+    }
 }
 
 TEST_F(Decoder, GivesEachPictureOnceInDisplayOrder) {
