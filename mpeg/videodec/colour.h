@@ -1,4 +1,5 @@
-// Turns a picture into a 24-bit bitmap. Studio-range levels are taken as they are, not expanded.
+// Turns a picture into a 24-bit bitmap. The studio range of the samples (ITU-R BT.601: luminance
+// 16 to 235, chrominance 16 to 240 around 128) is expanded to the full range of 0 to 255.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,20 @@
 
 namespace videodec {
 
+constexpr int16_t kBlackLevel = 16;
 constexpr int16_t kChromaZero = 128;
-// In 256ths.
-constexpr int16_t kCbToBlue = 454;
-constexpr int16_t kCbToGreen = -88;
-constexpr int16_t kCrToGreen = -183;
-constexpr int16_t kCrToRed = 359;
+
+// Each sample's part of a channel is ((sample - level) x factor + 128) >> 8, in 32nds of a level.
+constexpr int kTermFractionBits = 5;
+constexpr int16_t kLumaScale = 9538;   // 255 / 219 in 8192ths
+constexpr int16_t kCbToBlue = 16525;   // 1.772 x 255 / 224
+constexpr int16_t kCbToGreen = -3209;  // -0.344136 x 255 / 224
+constexpr int16_t kCrToGreen = -6660;  // -0.714136 x 255 / 224
+constexpr int16_t kCrToRed = 13075;    // 1.402 x 255 / 224
+
+constexpr int ColourTerm(int sample, int level, int factor) {
+    return ((sample - level) * factor + 128) >> 8;
+}
 
 // Two pixels share each chroma sample.
 void ConvertRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* bgr, int width);

@@ -132,34 +132,38 @@ constexpr auto kInterleave = [] {
     return order;
 }();
 
+// ColourTerm for 16 samples: the product of the shifted difference, rounded at bit 15, is the same.
+AVX2 __m256i Term(__m256i difference, int16_t factor) {
+    constexpr int kShift = 15 - 8;
+    return _mm256_mulhrs_epi16(_mm256_slli_epi16(difference, kShift), _mm256_set1_epi16(factor));
+}
+
 AVX2 __m256i LoadCentred(const uint8_t* chroma) {
     return _mm256_sub_epi16(_mm256_cvtepu8_epi16(Load16Bytes(chroma)),
                             _mm256_set1_epi16(kChromaZero));
 }
 
-// (chroma x factor) >> 8
-AVX2 __m256i Scale(__m256i chroma, int16_t factor) {
-    return _mm256_mulhi_epi16(_mm256_slli_epi16(chroma, 8), _mm256_set1_epi16(factor));
+AVX2 __m256i LumaTerm(__m256i luma) {
+    return _mm256_add_epi16(
+        Term(_mm256_sub_epi16(luma, _mm256_set1_epi16(kBlackLevel)), kLumaScale),
+        _mm256_set1_epi16(1 << (kTermFractionBits - 1)));
 }
 
 // Each half holds 16 pixels: the even ones, then the odd ones.
-AVX2 __m256i Channel(__m256i luma, __m256i offset) {
-    const __m256i even = _mm256_and_si256(luma, _mm256_set1_epi16(0xFF));
-    const __m256i odd = _mm256_srli_epi16(luma, 8);
-    return _mm256_packus_epi16(_mm256_add_epi16(even, offset), _mm256_add_epi16(odd, offset));
+AVX2 __m256i Channel(__m256i even, __m256i odd, __m256i offset) {
+    return _mm256_packus_epi16(_mm256_srai_epi16(_mm256_add_epi16(even, offset), kTermFractionBits),
+                               _mm256_srai_epi16(_mm256_add_epi16(odd, offset), kTermFractionBits));
 }
 
 AVX2 void ConvertPixels(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* bgr) {
     const __m256i u = LoadCentred(cb);
     const __m256i v = LoadCentred(cr);
-    // The green sum fits 16 bits only with 256 x Cr added, which is taken off after the shift.
-    const __m256i greenSum =
-        _mm256_add_epi16(_mm256_mullo_epi16(u, _mm256_set1_epi16(kCbToGreen)),
-                         _mm256_mullo_epi16(v, _mm256_set1_epi16(kCrToGreen + 256)));
     const __m256i luma = Load32Bytes(y);
-    const __m256i channels[] = {Channel(luma, Scale(u, kCbToBlue)),
-                                Channel(luma, _mm256_sub_epi16(_mm256_srai_epi16(greenSum, 8), v)),
-                                Channel(luma, Scale(v, kCrToRed))};
+    const __m256i even = LumaTerm(_mm256_and_si256(luma, _mm256_set1_epi16(0xFF)));
+    const __m256i odd = LumaTerm(_mm256_srli_epi16(luma, 8));
+    const __m256i green = _mm256_add_epi16(Term(u, kCbToGreen), Term(v, kCrToGreen));
+    const __m256i channels[] = {Channel(even, odd, Term(u, kCbToBlue)), Channel(even, odd, green),
+                                Channel(even, odd, Term(v, kCrToRed))};
     auto* out = reinterpret_cast<__m128i_u*>(bgr);
     for (size_t third = 0; third < 3; ++third) {
         __m256i bytes = _mm256_setzero_si256();

@@ -385,8 +385,9 @@ TEST(Colour, FillsABottomUpBitmapAndNothingElse) {
     *picture.cr.At(1, 1) = 255;
     Bytes bitmap(36, 0xEE);
     MpegVidToRgb24(picture, MakeDibHeader(3, 3, 24), bitmap);
+    // Y 128 is (128 - 16) x 255 / 219 = 130.4, less 0.813 x 127 for green.
     EXPECT_EQ(Bytes(bitmap.begin(), bitmap.begin() + 13),
-              (Bytes{16, 16, 16, 16, 16, 16, 128, 37, 255, 0xEE, 0xEE, 0xEE, 16}));
+              (Bytes{0, 0, 0, 0, 0, 0, 130, 27, 255, 0xEE, 0xEE, 0xEE, 0}));
 }
 
 TEST(Kernels, VectorAndPlainFormsAgreeExactly) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "mpeg/videodec/colour.h"
 #include "mpeg/videodec/frame_count.h"
 #include "mpeg/videodec/gop_cache.h"
 #include "mpeg/videodec/playback.h"
@@ -19,14 +20,14 @@ constexpr auto kI = PictureType::kIntra;
 constexpr auto kP = PictureType::kPredicted;
 constexpr auto kB = PictureType::kBidirectional;
 
-// Open groups that show as B B I B B P; the brightness of a frame is its number.
-Bytes NumberedGroups(int groups) {
+// Open groups that show as B B I B B P; the brightness of a frame is its number above the lowest.
+Bytes NumberedGroups(int groups, int lowest = 0) {
     StreamBuilder builder;
     builder.Sequence({});
     for (int first = 0; first < groups * 6; first += 6) {
         builder.Group();
         for (const int n : {2, 0, 1, 5, 3, 4}) {
-            builder.FlatPicture(n == 2 ? kI : n == 5 ? kP : kB, n, (first + n) % 256);
+            builder.FlatPicture(n == 2 ? kI : n == 5 ? kP : kB, n, (lowest + first + n) % 256);
         }
     }
     return builder.Stream();
@@ -238,17 +239,24 @@ TEST_F(Cache, FillsNineSlotsAndThenReplacesTheOldest) {
 
 class Playback : public Stream {
   protected:
+    static uint8_t BlueOf(int luma) {
+        const uint8_t samples[] = {static_cast<uint8_t>(luma), kChromaZero, kChromaZero};
+        uint8_t bgr[3];
+        ConvertRow(&samples[0], &samples[1], &samples[2], bgr, 1);
+        return bgr[0];
+    }
+
     // The numbers of the frames that were shown; the answer is asked by frame number.
     std::vector<int> Play(const PlayPlan& plan, ResultCode expected,
                           const std::function<ProgressAnswer(int)>& answer) {
-        WriteBytes(path_, NumberedGroups(5));
+        WriteBytes(path_, NumberedGroups(5, kBlackLevel));
         EXPECT_EQ(decoder_.Open(path_), kOk);
         std::vector<int> shown;
         ProgressRecord record;
         const auto callback = [&](const ProgressRecord& now, ProgressKind, int) {
             ++calls_;
             if (now.framePixels != nullptr) {
-                EXPECT_EQ(now.framePixels[0], now.frameNumber);
+                EXPECT_EQ(now.framePixels[0], BlueOf(kBlackLevel + now.frameNumber));
                 shown.push_back(now.frameNumber);
             }
             return answer(now.frameNumber);
