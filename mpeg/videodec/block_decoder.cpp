@@ -1,7 +1,6 @@
 #include "mpeg/videodec/block_decoder.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "mpeg/videodec/code_lookup.h"
 #include "mpeg/videodec/kernels.h"
@@ -54,15 +53,21 @@ constexpr CoefficientLookup kCoefficients = [] {
 
 struct RunLevel {
     int run;
-    int level;
+    int magnitude;
+    int sign;  // 0, or -1 for a negative level
 };
+
+RunLevel Signed(int run, int level) {
+    const int sign = level >> 31;
+    return {run, (level ^ sign) - sign, sign};
+}
 
 inline RunLevel ReadEscaped(BitReader& bits) {
     const int run = bits.Read(6);
     const int level = static_cast<int8_t>(bits.Read(8));
-    if (level == 0) return {run, bits.Read(8)};
-    if (level == INT8_MIN) return {run, bits.Read(8) - 256};
-    return {run, level};
+    if (level == 0) return {run, bits.Read(8), 0};
+    if (level == INT8_MIN) return Signed(run, bits.Read(8) - 256);
+    return Signed(run, level);
 }
 
 // The run is kEndRun at the end of the block.
@@ -76,8 +81,7 @@ inline RunLevel ReadCoefficient(BitReader& bits) {
     if (entry.run == kEscapeRun) [[unlikely]] {
         return ReadEscaped(bits);
     }
-    const int sign = static_cast<int32_t>(next << (entry.length - 1)) >> 31;
-    return {entry.run, (entry.level ^ sign) - sign};
+    return {entry.run, entry.level, static_cast<int32_t>(next << (entry.length - 1)) >> 31};
 }
 
 inline RunLevel ReadFirstCoefficient(BitReader& bits) {
@@ -85,7 +89,7 @@ inline RunLevel ReadFirstCoefficient(BitReader& bits) {
         return ReadCoefficient(bits);
     }
     bits.Skip(kFirstCoefficientOne.length);
-    return {0, bits.ReadFlag() ? -1 : 1};
+    return {0, 1, bits.ReadFlag() ? -1 : 0};
 }
 
 int Saturate(int coefficient) {
@@ -95,11 +99,12 @@ int Saturate(int coefficient) {
 // Clauses 2.4.4.1 and 2.4.4.2: the magnitude is scaled, truncated and made odd towards zero before
 // the sign is applied, so that the mismatch between transforms cannot build up.
 template <bool kIntra>
-int Dequantise(int level, int weight) {
-    const int magnitude = std::abs(level);
+int Dequantise(RunLevel coefficient, int weight) {
+    const int magnitude = coefficient.magnitude;
     int value = kIntra ? magnitude * weight >> 3 : (2 * magnitude + 1) * weight >> 4;
-    if (value != 0) value = (value - 1) | 1;
-    return Saturate(level < 0 ? -value : value);
+    value = std::max((value - 1) | 1, 0);
+    value = std::min(value, kLargestCoefficient - coefficient.sign);
+    return (value ^ coefficient.sign) - coefficient.sign;
 }
 
 template <bool kIntra>
@@ -113,7 +118,7 @@ void MpegVidReadBlock(BitReader& reader, int dc, Quantiser quantiser, Block& blo
     RunLevel coefficient = kIntra ? ReadCoefficient(bits) : ReadFirstCoefficient(bits);
     for (int index = kIntra ? 1 : 0; (index += coefficient.run) < std::ssize(block); ++index) {
         const int weight = quantiser.matrix[index] * quantiser.scale;
-        if (const int value = Dequantise<kIntra>(coefficient.level, weight); value != 0) {
+        if (const int value = Dequantise<kIntra>(coefficient, weight); value != 0) {
             lastPosition = kZigzag[index];
             block[lastPosition] = static_cast<int16_t>(value);
             ++count;
