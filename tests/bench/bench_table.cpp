@@ -98,11 +98,14 @@ struct Row {
 };
 
 void Print(const std::vector<Row>& rows) {
-    std::printf("%-24s %9s %9s %7s %10s %10s  %s\n", "conversion", "ours s", "ffmpeg s", "ratio",
-                "ours MB", "ffmpeg MB", "quality");
+    std::printf("%-24s %9s %9s %7s %11s %11s %9s %10s %10s  %s\n", "conversion", "ours s",
+                "ffmpeg s", "ratio", "ours cpu s", "ffmpeg cpu", "cpu ratio", "ours MB",
+                "ffmpeg MB", "quality");
     for (const Row& row : rows) {
-        std::printf("%-24s %9.3f %9.3f %7.2f %10.1f %10.1f  %s\n", row.conversion.c_str(),
-                    row.ours.seconds, row.ffmpeg.seconds, row.ours.seconds / row.ffmpeg.seconds,
+        std::printf("%-24s %9.3f %9.3f %7.2f %11.3f %11.3f %9.2f %10.1f %10.1f  %s\n",
+                    row.conversion.c_str(), row.ours.seconds, row.ffmpeg.seconds,
+                    row.ours.seconds / row.ffmpeg.seconds, row.ours.cpuSeconds,
+                    row.ffmpeg.cpuSeconds, row.ours.cpuSeconds / row.ffmpeg.cpuSeconds,
                     row.ours.peakKilobytes / 1024.0, row.ffmpeg.peakKilobytes / 1024.0,
                     row.quality.c_str());
     }
@@ -159,8 +162,12 @@ int main() {
     const TempDir dir;
     const std::string convert = std::string(MOXAN_BUILD_DIR) + "/bin/bench_convert";
     const std::string ffmpeg = "ffmpeg";
-    const std::vector<std::string> quiet = {"-nostdin", "-y", "-v", "error", "-threads", "1"};
+    // One thread for each part: before the input "-threads" sets only the decoder's, so it stands
+    // again before the output for the encoder's, and the filters have their own.
+    const std::vector<std::string> quiet = {"-nostdin",        "-y", "-v",       "error",
+                                            "-filter_threads", "1",  "-threads", "1"};
     const auto withFfmpeg = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end() - 1, {"-threads", "1"});
         arguments.insert(arguments.begin(), quiet.begin(), quiet.end());
         arguments.insert(arguments.begin(), ffmpeg);
         return arguments;

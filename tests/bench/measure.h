@@ -8,13 +8,15 @@
 
 struct Measure {
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system
     int64_t peakKilobytes = 0;
 
     double PeakMegabytes() const { return static_cast<double>(peakKilobytes) / 1024; }
 };
 
-// The shortest time and the largest peak of `runs` runs, so that a busy moment of the machine does
-// not count. A run that fails ends the benchmark with ffmpeg's or our message.
+// The shortest time, the least processor time and the largest peak of `runs` runs, so that a busy
+// moment of the machine does not count. A run that fails ends the benchmark with ffmpeg's or our
+// message.
 //
 // A child started from here begins with this process's own peak memory, so every run must come
 // before the benchmark reads a large file.

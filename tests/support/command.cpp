@@ -22,6 +22,10 @@ std::string RunTool(const std::string& commandLine) {
     return std::move(result.output);
 }
 
+double Seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
 }  // namespace
 
 CommandResult RunCommand(const std::vector<std::string>& arguments) {
@@ -56,6 +60,7 @@ CommandResult RunCommand(const std::vector<std::string>& arguments) {
             .output = ReadText(output),
             .errors = ReadText(errors),
             .seconds = elapsed.count(),
+            .cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime),
             .peakKilobytes = usage.ru_maxrss};
 }
 

@@ -11,6 +11,7 @@ struct CommandResult {
     std::string output;
     std::string errors;
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system
     int64_t peakKilobytes = 0;
 };
 
