@@ -118,15 +118,18 @@ constexpr double kWindowShare = 0.1;
 constexpr double kWindowStartSeconds = 0.1;
 
 void PrintWindowTable(const std::vector<Row>& rows) {
-    std::printf("\n%-24s %9s %10s %9s %15s %15s  %s\n", "in the window", "window s", "without s",
-                "ffmpeg s", "window/without", "without/ffmpeg", "within 10 % + 0.1 s");
+    std::printf("\n%-24s %9s %10s %9s %15s %15s %12s %12s  %s\n", "in the window", "window s",
+                "without s", "ffmpeg s", "window/without", "without/ffmpeg", "window cpu",
+                "without cpu", "cpu within 10 % + 0.1 s");
     for (const Row& row : rows) {
-        const bool within =
-            row.window.seconds <= row.headless.seconds * (1 + kWindowShare) + kWindowStartSeconds;
-        std::printf("%-24s %9.3f %10.3f %9.3f %15.2f %15.2f  %s\n", row.conversion.c_str(),
-                    row.window.seconds, row.headless.seconds, row.ffmpeg.seconds,
-                    row.window.seconds / row.headless.seconds,
-                    row.headless.seconds / row.ffmpeg.seconds, within ? "yes" : "no");
+        // Processor time, which a busy machine disturbs far less than the clock.
+        const bool within = row.window.cpuSeconds <=
+                            row.headless.cpuSeconds * (1 + kWindowShare) + kWindowStartSeconds;
+        std::printf("%-24s %9.3f %10.3f %9.3f %15.2f %15.2f %12.3f %12.3f  %s\n",
+                    row.conversion.c_str(), row.window.seconds, row.headless.seconds,
+                    row.ffmpeg.seconds, row.window.seconds / row.headless.seconds,
+                    row.headless.seconds / row.ffmpeg.seconds, row.window.cpuSeconds,
+                    row.headless.cpuSeconds, within ? "yes" : "no");
     }
 }
 
