@@ -187,6 +187,8 @@ AVX2 WholeBest SpiralSearch(const uint8_t* reference, const uint16_t* blockSums,
         return PlainKernels().spiralSearch(reference, blockSums, cur, stride, x, y, window, spiral,
                                            steps);
     }
+    // Nothing beats the centre once it matches exactly, as still pictures mostly do.
+    if (SadWhole(reference + y * stride + x, cur, stride, 1) == 0) return {x, y, 0};
     SoughtBlock sought;
     __m128i halves[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
     for (int row = 0; row < kSize; ++row) {

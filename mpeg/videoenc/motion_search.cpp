@@ -24,13 +24,13 @@ int SseAt(const Plane& reference, int hx, int hy, const Plane& current, int x, i
 void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, Macroblock& mb,
                  int x, int y) {
     const Plane& current = pictures.current.y;
-    const int variance = static_cast<int>(Variance(current, x, y));
     mb.vector[kForward][kHorizontal] = mb.vector[kForward][kVertical] = 0;
     mb.vector[kBackward][kHorizontal] = mb.vector[kBackward][kVertical] = 0;
     if (picture.coding == PictureCoding::kIntra) {
         mb.type = kMbIntra;
         return;
     }
+    const int variance = static_cast<int>(Variance(current, x, y));
     const auto& range = picture.limits.range;
     if (picture.coding == PictureCoding::kPredicted) {
         const SearchResult best =
@@ -41,7 +41,9 @@ void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, 
             mb.type = kMbIntra;
             return;
         }
-        const int still = SseAt(pictures.oldReference.y, 2 * x, 2 * y, current, x, y);
+        const bool atCentre = best.x == 2 * x && best.y == 2 * y;
+        const int still =
+            atCentre ? vmc : SseAt(pictures.oldReference.y, 2 * x, 2 * y, current, x, y);
         // The zero vector wins unless the search found a prediction more than 20 % better.
         if (4 * still > 5 * vmc && still >= kSmallError) {
             mb.type = kMbForward;
