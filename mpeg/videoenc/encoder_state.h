@@ -65,6 +65,7 @@ struct Macroblock {
     int type = 0;  // a set of the kMb bits of the video tables
     int mquant = 2;
     int pattern = 0;        // bit 5 for block 0 down to bit 0 for block 5
+    int stillBlocks = 0;    // as the pattern: blocks that match their prediction sample for sample
     int vector[2][2] = {};  // half pixels, relative to the macroblock, by direction and axis
     double activity = 0;
 };

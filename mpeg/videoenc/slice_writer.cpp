@@ -122,8 +122,11 @@ int QuantiseMacroblock(const PictureContext& picture, int number, int mquant) {
     }
     int pattern = 0;
     for (int n = 0; n < kBlocksPerMacroblock; ++n) {
-        if (QuantInter(blocks[number * kBlocksPerMacroblock + n], mquant)) {
-            pattern |= 1 << (kBlocksPerMacroblock - 1 - n);
+        const int bit = 1 << (kBlocksPerMacroblock - 1 - n);
+        // A block of zeros stays zero at every quantiser.
+        if (!(mb.stillBlocks & bit) &&
+            QuantInter(blocks[number * kBlocksPerMacroblock + n], mquant)) {
+            pattern |= bit;
         }
     }
     return pattern;

@@ -195,6 +195,7 @@ void Transform(const PictureContext& picture, const Frame& prediction, const Fra
     for (int k = 0; k < count; ++k) {
         const int x = 16 * (k % picture.columns);
         const int y = 16 * (k / picture.columns);
+        int still = 0;
         for (int n = 0; n < kBlocksPerMacroblock; ++n) {
             const BlockPlace place = PlaceOf(n, x, y);
             const Plane& from = source.Component(place.component);
@@ -204,8 +205,11 @@ void Transform(const PictureContext& picture, const Frame& prediction, const Fra
             if (kernels.subtractBlock(from.Row(place.y) + place.x, predicted.Row(place.y) + place.x,
                                       from.width, block.data())) {
                 kernels.fdct(block.data());
+            } else {
+                still |= 1 << (kBlocksPerMacroblock - 1 - n);
             }
         }
+        (*picture.macroblocks)[k].stillBlocks = still;
     }
 }
 
