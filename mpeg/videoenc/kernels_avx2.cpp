@@ -449,13 +449,19 @@ struct Quotient {
     __m256i q;
     __m256i doubtful;
 };
-AVX2 Quotient Divide(__m256i v, int d) {
-    const __m256 estimate =
-        _mm256_mul_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(1.0F / static_cast<float>(d)));
-    const __m256i q = _mm256_cvttps_epi32(estimate);
-    const __m256i r = _mm256_sub_epi32(v, _mm256_mullo_epi32(q, _mm256_set1_epi32(d)));
-    return {q, _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(1), r),
-                               _mm256_cmpgt_epi32(r, _mm256_set1_epi32(d - 1)))};
+struct Divisor {
+    __m256 reciprocal;
+    __m256i d;
+    __m256i highest;  // d - 1
+};
+AVX2 Divisor MakeDivisor(int d) {
+    return {_mm256_set1_ps(1.0F / static_cast<float>(d)), _mm256_set1_epi32(d),
+            _mm256_set1_epi32(d - 1)};
+}
+AVX2 Quotient Divide(__m256i v, const Divisor& d, __m256i one) {
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(v), d.reciprocal));
+    const __m256i r = _mm256_sub_epi32(v, _mm256_mullo_epi32(q, d.d));
+    return {q, _mm256_or_si256(_mm256_cmpgt_epi32(one, r), _mm256_cmpgt_epi32(r, d.highest))};
 }
 
 AVX2 void Store8Bytes(__m256i values, uint8_t* out) {
@@ -472,50 +478,79 @@ AVX2 __m256i Weights(int first, int second) {
 
 constexpr int kPixelsAtOnce = 8;
 
+// 256000 = 2^11 x 125, and (v x 33555) >> 22 is v / 125 for every v below 59074.
+constexpr int kLumaShift = 11;
+constexpr int kLumaDivisor = 125;
+constexpr int kLumaReciprocal = 33555;
+constexpr int kLumaReciprocalShift = 22;
+
+struct ConversionConstants {
+    // Of each of the four pixels of a half: B and G as two 16-bit words, and R alone.
+    __m256i blueGreen;
+    __m256i redOnly;
+    // The weights of N, 7 (1000 B - N) and 7 (1000 R - N): over (B, G), then over (R, 0).
+    __m256i lumaBg, lumaR, cbBg, cbR, crBg, crR;
+    __m256i lumaScale, lumaOffset, cbOffset, crOffset;
+    __m256i lumaReciprocal, lumaDivisor, lumaLowBits, one;
+    Divisor cbDivisor, crDivisor;
+};
+
+// Made once for a row and kept in memory, where the instructions take them as operands; built
+// afresh within the loop they would cost a quarter of its work.
+__attribute__((noinline)) AVX2 ConversionConstants MakeConversionConstants() {
+    return {
+        _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 0, -1, 1, -1, 3,
+                         -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1),
+        _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1,
+                         5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1),
+        Weights(114, 587),
+        Weights(299, 0),
+        Weights(7 * 886, -7 * 587),
+        Weights(-7 * 299, 0),
+        Weights(-7 * 114, -7 * 587),
+        Weights(7 * 701, 0),
+        _mm256_set1_epi32(219),
+        _mm256_set1_epi32(4224000),
+        _mm256_set1_epi32(1821616),
+        _mm256_set1_epi32(1441256),
+        _mm256_set1_epi32(kLumaReciprocal),
+        _mm256_set1_epi32(kLumaDivisor),
+        _mm256_set1_epi32((1 << kLumaShift) - 1),
+        _mm256_set1_epi32(1),
+        MakeDivisor(14176),
+        MakeDivisor(11216),
+    };
+}
+
 // Eight pixels at a time in whole numbers. With N = 1000 x (kr R + kg G + kb B), the plain form's
 // values are exactly Y = (219 N + 4224000) / 256000, Cb = (7 (1000 B - N) + 1821616) / 14176 and
 // Cr = (7 (1000 R - N) + 1441256) / 11216. Where a quotient leaves no remainder the doubles may
 // land just below the whole number, so such pixels are left to the doubles; elsewhere the
 // remainder is far above their rounding error, and both agree. Reads 28 bytes for the 24 of the
 // eight pixels at `p`.
-AVX2 void ConvertEight(const uint8_t* p, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
-    // Of each of the four pixels of a half: B and G as two 16-bit words, and R alone.
-    const __m256i blueGreen =
-        _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 0, -1, 1, -1, 3,
-                         -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
-    const __m256i redOnly =
-        _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1,
-                         5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
-    // 256000 = 2^11 x 125, and (v x 33555) >> 22 is v / 125 for every v below 59074.
-    constexpr int kLumaShift = 11;
-    constexpr int kLumaDivisor = 125;
-    constexpr int kLumaReciprocal = 33555;
-    constexpr int kLumaReciprocalShift = 22;
+AVX2 void ConvertEight(const ConversionConstants& k, const uint8_t* p, uint8_t* luma, uint8_t* cb,
+                       uint8_t* cr) {
     const __m256i pixels = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12),
                                                reinterpret_cast<const __m128i*>(p));
-    const __m256i bg = _mm256_shuffle_epi8(pixels, blueGreen);
-    const __m256i r = _mm256_shuffle_epi8(pixels, redOnly);
-    const auto weigh = [&](int blue, int green, int red) AVX2 {
-        return _mm256_add_epi32(_mm256_madd_epi16(bg, Weights(blue, green)),
-                                _mm256_madd_epi16(r, Weights(red, 0)));
+    const __m256i bg = _mm256_shuffle_epi8(pixels, k.blueGreen);
+    const __m256i r = _mm256_shuffle_epi8(pixels, k.redOnly);
+    const auto weigh = [&](__m256i blueGreen, __m256i red) AVX2 {
+        return _mm256_add_epi32(_mm256_madd_epi16(bg, blueGreen), _mm256_madd_epi16(r, red));
     };
-    const __m256i n = weigh(114, 587, 299);
+    const __m256i n = weigh(k.lumaBg, k.lumaR);
     const __m256i lumaNumerator =
-        _mm256_add_epi32(_mm256_mullo_epi32(n, _mm256_set1_epi32(219)), _mm256_set1_epi32(4224000));
-    // 7 (1000 B - N) and 7 (1000 R - N).
-    const __m256i cbNumerator =
-        _mm256_add_epi32(weigh(7 * 886, -7 * 587, -7 * 299), _mm256_set1_epi32(1821616));
-    const __m256i crNumerator =
-        _mm256_add_epi32(weigh(-7 * 114, -7 * 587, 7 * 701), _mm256_set1_epi32(1441256));
+        _mm256_add_epi32(_mm256_mullo_epi32(n, k.lumaScale), k.lumaOffset);
+    const __m256i cbNumerator = _mm256_add_epi32(weigh(k.cbBg, k.cbR), k.cbOffset);
+    const __m256i crNumerator = _mm256_add_epi32(weigh(k.crBg, k.crR), k.crOffset);
 
     const __m256i v = _mm256_srli_epi32(lumaNumerator, kLumaShift);
-    const __m256i y = _mm256_srli_epi32(_mm256_mullo_epi32(v, _mm256_set1_epi32(kLumaReciprocal)),
-                                        kLumaReciprocalShift);
+    const __m256i y =
+        _mm256_srli_epi32(_mm256_mullo_epi32(v, k.lumaReciprocal), kLumaReciprocalShift);
     const __m256i lumaRemainder =
-        _mm256_or_si256(_mm256_sub_epi32(v, _mm256_mullo_epi32(y, _mm256_set1_epi32(kLumaDivisor))),
-                        _mm256_and_si256(lumaNumerator, _mm256_set1_epi32((1 << kLumaShift) - 1)));
-    const Quotient u = Divide(cbNumerator, 14176);
-    const Quotient w = Divide(crNumerator, 11216);
+        _mm256_or_si256(_mm256_sub_epi32(v, _mm256_mullo_epi32(y, k.lumaDivisor)),
+                        _mm256_and_si256(lumaNumerator, k.lumaLowBits));
+    const Quotient u = Divide(cbNumerator, k.cbDivisor, k.one);
+    const Quotient w = Divide(crNumerator, k.crDivisor, k.one);
     const __m256i doubtful =
         _mm256_or_si256(_mm256_cmpeq_epi32(lumaRemainder, _mm256_setzero_si256()),
                         _mm256_or_si256(u.doubtful, w.doubtful));
@@ -531,15 +566,16 @@ AVX2 void ConvertEight(const uint8_t* p, uint8_t* luma, uint8_t* cb, uint8_t* cr
 }
 
 AVX2 void ConvertRow(const uint8_t* bgr, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr) {
+    const ConversionConstants constants = MakeConversionConstants();
     int x = 0;
     for (; x + kPixelsAtOnce + 2 <= width; x += kPixelsAtOnce) {
-        ConvertEight(bgr + 3 * x, luma + x, cb + x, cr + x);
+        ConvertEight(constants, bgr + 3 * x, luma + x, cb + x, cr + x);
     }
     // The last eight pixels of the row, from a copy that may be read beyond them.
     if (x + kPixelsAtOnce <= width) {
         std::array<uint8_t, 32> last{};
         std::memcpy(last.data(), bgr + 3 * x, 3 * kPixelsAtOnce);
-        ConvertEight(last.data(), luma + x, cb + x, cr + x);
+        ConvertEight(constants, last.data(), luma + x, cb + x, cr + x);
         x += kPixelsAtOnce;
     }
     if (x < width) ConvertRowInDoubles(bgr + 3 * x, width - x, luma + x, cb + x, cr + x);
