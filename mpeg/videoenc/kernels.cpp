@@ -1,8 +1,10 @@
 // The plain forms of the kernels.
 #include "mpeg/videoenc/kernels.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 #include "mpeg/videoenc/source_frames.h"
@@ -143,6 +145,24 @@ void HalfSampleSads(const uint8_t* ref, const uint8_t* cur, int stride, int dist
     }
 }
 
+// Four at a time, without a branch.
+uint64_t NonZero(const int16_t* block) {
+    constexpr uint64_t kLow15 = 0x7FFF'7FFF'7FFF'7FFFu;
+    constexpr uint64_t kTop = 0x8000'8000'8000'8000u;
+    static_assert(std::endian::native == std::endian::little, "lane i of four is its bits 16i up");
+    // Brings bits 0, 16, 32 and 48 together at 45 to 48; no two products meet, so none carries.
+    constexpr uint64_t kGather = 1u | uint64_t{1} << 15 | uint64_t{1} << 30 | uint64_t{1} << 45;
+    uint64_t coded = 0;
+    for (int i = 0; i < 64; i += 4) {
+        uint64_t four = 0;
+        std::memcpy(&four, &block[i], sizeof four);
+        // A lane's top bit ends up set exactly when the lane is not zero.
+        const uint64_t nonZero = (four | ((four & kLow15) + kLow15)) & kTop;
+        coded |= ((nonZero >> 15) * kGather >> 45 & 0xF) << i;
+    }
+    return coded;
+}
+
 }  // namespace
 
 // Eight rows of each column, kept as a running sum down the picture; then sums of two, four and
@@ -233,7 +253,8 @@ const Kernels& PlainKernels() {
                                        AddBlockPlain,
                                        HalfSampleSads,
                                        Predict,
-                                       Moments};
+                                       Moments,
+                                       NonZero};
     return kPlain;
 }
 

@@ -109,6 +109,8 @@ struct Kernels {
     void (*predict)(RefPoint ref, int stride, int size, bool average, uint8_t* out);
     // Of the 16 x 16 samples at `samples`, `stride` apart.
     BlockMoments (*blockMoments)(const uint8_t* samples, int stride);
+    // Bit i is set where coefficient i of the block, in raster order, is not zero.
+    uint64_t (*nonZero)(const int16_t* block);
 };
 
 const Kernels& PlainKernels();

@@ -890,13 +890,31 @@ AVX2 BlockMoments Moments(const uint8_t* samples, int stride) {
     return moments;
 }
 
+// Sixteen coefficients to a compare; the packs interleave the halves of two compares, which the
+// permutation puts back in order.
+AVX2 uint64_t NonZero(const int16_t* block) {
+    constexpr int kInOrder = 0b11'01'10'00;
+    uint64_t coded = 0;
+    for (int half = 0; half < 2; ++half) {
+        const auto* words = reinterpret_cast<const __m256i*>(block + 32 * half);
+        const __m256i first = _mm256_cmpeq_epi16(_mm256_loadu_si256(words), _mm256_setzero_si256());
+        const __m256i second =
+            _mm256_cmpeq_epi16(_mm256_loadu_si256(words + 1), _mm256_setzero_si256());
+        const __m256i zeros = _mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), kInOrder);
+        const auto zeroBits = static_cast<uint32_t>(_mm256_movemask_epi8(zeros));
+        coded |= uint64_t{~zeroBits} << (32 * half);
+    }
+    return coded;
+}
+
 }  // namespace
 
 const Kernels* Avx2Kernels() {
     static constexpr Kernels kAvx2 = {
         Sad,          Sse,           BidirSse,        Fdct,           Idct,       SpiralSearch,
         ConvertRow,   DecimateRow,   DecimateColumns, QuantIntra,     QuantInter, DequantIntra,
-        DequantInter, SubtractBlock, AddBlock,        HalfSampleSads, Predict,    Moments};
+        DequantInter, SubtractBlock, AddBlock,        HalfSampleSads, Predict,    Moments,
+        NonZero};
     return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
 }
 

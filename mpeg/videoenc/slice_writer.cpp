@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "mpeg/video_tables/video_tables.h"
+#include "mpeg/videoenc/kernels.h"
 #include "mpeg/videoenc/syntax.h"
 #include "mpeg/videoenc/transform.h"
 #include "mpeg/videoenc/vlc_codes.h"
@@ -45,28 +45,10 @@ constexpr std::array<uint8_t, 64> kScanPlace = [] {
     return places;
 }();
 
-// Bit i is set where the row-major coefficient i is not zero: four at a time, without a branch.
-uint64_t CodedInRowOrder(const CoefficientBlock& block) {
-    constexpr uint64_t kLow15 = 0x7FFF'7FFF'7FFF'7FFFu;
-    constexpr uint64_t kTop = 0x8000'8000'8000'8000u;
-    static_assert(std::endian::native == std::endian::little, "lane i of four is its bits 16i up");
-    // Brings bits 0, 16, 32 and 48 together at 45 to 48; no two products meet, so none carries.
-    constexpr uint64_t kGather = 1u | uint64_t{1} << 15 | uint64_t{1} << 30 | uint64_t{1} << 45;
-    uint64_t coded = 0;
-    for (int i = 0; i < 64; i += 4) {
-        uint64_t four = 0;
-        std::memcpy(&four, &block[i], sizeof four);
-        // A lane's top bit ends up set exactly when the lane is not zero.
-        const uint64_t nonZero = (four | ((four & kLow15) + kLow15)) & kTop;
-        coded |= ((nonZero >> 15) * kGather >> 45 & 0xF) << i;
-    }
-    return coded;
-}
-
 // Bit i is set where the coefficient at place i of the zigzag scan is not zero.
 uint64_t CodedInScanOrder(const CoefficientBlock& block) {
     uint64_t coded = 0;
-    for (uint64_t rows = CodedInRowOrder(block); rows != 0; rows &= rows - 1) {
+    for (uint64_t rows = FastestKernels().nonZero(block.data()); rows != 0; rows &= rows - 1) {
         coded |= uint64_t{1} << kScanPlace[std::countr_zero(rows)];
     }
     return coded;

@@ -327,6 +327,13 @@ TEST(Kernels, VectorQuantisationAndBlockStepsAgreeWithThePlainOnes) {
         k.dequantInter(b, q);
         return 0;
     };
+    const auto nonZero = [](const Kernels& k, int16_t* b, int) { return k.nonZero(b); };
+    // Each position in its place, across the halves that the vector form packs together.
+    Block sparse{};
+    for (const int i : {0, 7, 8, 15, 16, 31, 32, 47, 48, 63}) sparse[i] = i % 2 ? -1 : 1;
+    for (const Kernels* kernels : {&plain, fast}) {
+        EXPECT_EQ(kernels->nonZero(sparse.data()), 0x8001'8001'8001'8181u);
+    }
     std::mt19937 random(17);
     for (int mquant = 2; mquant <= 62; mquant += 2) {
         for (int start = 0; start < 65536; start += 64) {
@@ -334,6 +341,7 @@ TEST(Kernels, VectorQuantisationAndBlockStepsAgreeWithThePlainOnes) {
             for (int i = 0; i < 64; ++i) block[i] = static_cast<int16_t>(start + i - 32768);
             ASSERT_TRUE(same(quantIntra, block, mquant)) << start << " " << mquant;
             ASSERT_TRUE(same(quantInter, block, mquant)) << start << " " << mquant;
+            ASSERT_TRUE(same(nonZero, block, mquant)) << start;
         }
         for (int round = 0; round < 40; ++round) {
             Block levels{};
@@ -348,6 +356,7 @@ TEST(Kernels, VectorQuantisationAndBlockStepsAgreeWithThePlainOnes) {
             ASSERT_TRUE(same(dequantIntra, levels, mquant)) << round << " " << mquant;
             ASSERT_TRUE(same(dequantInter, levels, mquant)) << round << " " << mquant;
             ASSERT_TRUE(same(quantInter, levels, mquant)) << round << " " << mquant;
+            ASSERT_TRUE(same(nonZero, levels, mquant)) << round;
         }
     }
 
