@@ -53,7 +53,7 @@ int Sse(RefPoint ref, const uint8_t* cur, int stride) {
     return sum;
 }
 
-int BidirSse(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride) {
+BidirErrors BidirSse(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride) {
     int sum = 0;
     for (int row = 0; row < kSize; ++row) {
         const uint8_t* f = forward.samples + row * stride;
@@ -67,7 +67,7 @@ int BidirSse(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride
             sum += d * d;
         }
     }
-    return sum;
+    return {Sse(forward, cur, stride), Sse(backward, cur, stride), sum};
 }
 
 BlockMoments Moments(const uint8_t* samples, int stride) {

@@ -61,14 +61,21 @@ struct BlockMoments {
     std::array<int, 4> squares;
 };
 
+// Squared errors of a macroblock's forward, backward and averaged predictions.
+struct BidirErrors {
+    int forward;
+    int backward;
+    int both;
+};
+
 struct Kernels {
     // Sums over 16 x 16 samples, `stride` bytes apart in both pictures.
     // Without half flags it may stop once the sum has reached `limit`, and then answers some
     // partial sum of at least `limit`: a search only asks whether a distance is below its best.
     int (*sad)(RefPoint ref, const uint8_t* cur, int stride, int limit);
     int (*sse)(RefPoint ref, const uint8_t* cur, int stride);
-    // Against the rounded average of two predictions.
-    int (*bidirSse)(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride);
+    // Against each of two predictions, and against their rounded average.
+    BidirErrors (*bidirSse)(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride);
     // Forward DCT of one 8 x 8 residual block in raster order, in place, in doubles.
     void (*fdct)(int16_t* block);
     // The integer inverse DCT in place, output limited to -256 to 255.

@@ -251,17 +251,20 @@ AVX2 int Sse(RefPoint ref, const uint8_t* cur, int stride) {
     return Total(sums);
 }
 
-AVX2 int BidirSse(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride) {
-    __m256i sums = _mm256_setzero_si256();
+// The two predictions are made once for all three sums.
+AVX2 BidirErrors BidirSse(RefPoint forward, RefPoint backward, const uint8_t* cur, int stride) {
+    __m256i sums[3] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int row = 0; row < kSize; ++row) {
         const __m128i f =
             Predicted(forward.samples + row * stride, stride, forward.halfX, forward.halfY);
         const __m128i b =
             Predicted(backward.samples + row * stride, stride, backward.halfX, backward.halfY);
-        sums = _mm256_add_epi32(sums,
-                                SquaredDifferences(_mm_avg_epu8(f, b), Load16(cur + row * stride)));
+        const __m128i q = Load16(cur + row * stride);
+        sums[0] = _mm256_add_epi32(sums[0], SquaredDifferences(f, q));
+        sums[1] = _mm256_add_epi32(sums[1], SquaredDifferences(b, q));
+        sums[2] = _mm256_add_epi32(sums[2], SquaredDifferences(_mm_avg_epu8(f, b), q));
     }
-    return Total(sums);
+    return {Total(sums[0]), Total(sums[1]), Total(sums[2])};
 }
 
 // The sums run over k in the plain form's order, and nothing is fused, so the doubles agree.

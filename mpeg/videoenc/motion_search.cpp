@@ -60,11 +60,12 @@ void FrameMotion(const PictureContext& picture, const MotionPictures& pictures, 
     const SearchResult backward =
         FullSearch(pictures.newSource, pictures.newReference.y, current, x, y,
                    range[kBackward][kHorizontal], range[kBackward][kVertical]);
-    const int vmcf = SseAt(pictures.oldReference.y, forward.x, forward.y, current, x, y);
-    const int vmcr = SseAt(pictures.newReference.y, backward.x, backward.y, current, x, y);
-    const int vmci = FastestKernels().bidirSse(At(pictures.oldReference.y, forward.x, forward.y),
-                                               At(pictures.newReference.y, backward.x, backward.y),
-                                               current.Row(y) + x, current.width);
+    const BidirErrors errors = FastestKernels().bidirSse(
+        At(pictures.oldReference.y, forward.x, forward.y),
+        At(pictures.newReference.y, backward.x, backward.y), current.Row(y) + x, current.width);
+    const int vmcf = errors.forward;
+    const int vmcr = errors.backward;
+    const int vmci = errors.both;
     int vmc = vmci;
     int type = kMbForward | kMbBackward;
     if (vmcf <= vmcr && vmcf <= vmci) {

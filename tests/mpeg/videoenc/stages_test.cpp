@@ -62,8 +62,13 @@ TEST(Kernels, VectorFormsAgreeWithThePlainOnesOnRandomAndExtremeInput) {
             ASSERT_EQ(fast->sad(ref, b.data(), kStride, 65536),
                       plain.sad(ref, b.data(), kStride, 65536));
             ASSERT_EQ(fast->sse(ref, b.data(), kStride), plain.sse(ref, b.data(), kStride));
-            ASSERT_EQ(fast->bidirSse(ref, other, b.data(), kStride),
-                      plain.bidirSse(ref, other, b.data(), kStride));
+            const BidirErrors fastErrors = fast->bidirSse(ref, other, b.data(), kStride);
+            const BidirErrors plainErrors = plain.bidirSse(ref, other, b.data(), kStride);
+            ASSERT_EQ(fastErrors.forward, plainErrors.forward);
+            ASSERT_EQ(fastErrors.backward, plainErrors.backward);
+            ASSERT_EQ(fastErrors.both, plainErrors.both);
+            ASSERT_EQ(plainErrors.forward, plain.sse(ref, b.data(), kStride));
+            ASSERT_EQ(plainErrors.backward, plain.sse(other, b.data(), kStride));
         }
         for (const int size : {8, 16}) {
             for (const bool average : {false, true}) {
