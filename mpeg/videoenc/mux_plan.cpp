@@ -203,7 +203,7 @@ Stream VideoStream(const MuxPlan& plan, const FrameSizeTable& sizes, const MuxUn
     video.headers = units.pictureHeaders;
     video.begins = units.pictureHeaders;
     for (size_t i = 0; i < units.pictureStarts.size(); ++i) {
-        const double decoding = static_cast<double>(i) * plan.picturePeriod;
+        const double decoding = PictureTime(plan, static_cast<int64_t>(i));
         video.decoding.push_back(decoding);
         video.stamped.push_back(static_cast<int64_t>(decoding));
         // Shown one period after it is decoded at the earliest: a reference picture later.
@@ -218,8 +218,7 @@ Stream AudioStream(const MuxPlan& plan, const MuxUnits& units) {
     audio.keys = units.frameStarts;
     audio.begins = units.frameStarts;
     for (size_t k = 0; k < units.frameStarts.size(); ++k) {
-        // The sound starts with the first picture, one picture period after D.
-        const double decoding = plan.picturePeriod + static_cast<double>(k) * plan.audioFrameTicks;
+        const double decoding = AudioFrameTime(plan, static_cast<int64_t>(k));
         audio.decoding.push_back(decoding);
         audio.stamped.push_back(static_cast<int64_t>(decoding));
         audio.pairs.push_back(false);

@@ -219,15 +219,14 @@ ResultCode ReportSentPictures(Multiplex& m) {
 }
 
 ResultCode PutVideoPacket(Multiplex& m, const PlannedPacket& packet) {
-    const double T = m.plan.picturePeriod;
     const int64_t D = m.schedule.startDelay;
     Stamps stamps;
     if (packet.stampedUnit >= 0) {
         const int64_t i = packet.stampedUnit;
-        const int64_t dts = D + static_cast<int64_t>(static_cast<double>(i) * T);
+        const int64_t dts = D + static_cast<int64_t>(PictureTime(m.plan, i));
         // Shown one period after it is decoded at the earliest, in display order.
         const int64_t display = i + DisplayOffset(m.sizes[static_cast<size_t>(i)]);
-        const int64_t pts = D + static_cast<int64_t>(static_cast<double>(display + 1) * T);
+        const int64_t pts = D + static_cast<int64_t>(PictureTime(m.plan, display + 1));
         stamps = {true, std::max(pts, dts), dts};
     }
     if (!PutPacket(m.bs, m.video, m.payload, kFirstVideoStreamId, kVideoStdScale,
@@ -240,11 +239,8 @@ ResultCode PutVideoPacket(Multiplex& m, const PlannedPacket& packet) {
 ResultCode PutAudioPacket(Multiplex& m, const PlannedPacket& packet) {
     Stamps stamps;
     if (packet.stampedUnit >= 0) {
-        // The sound starts with the first picture, one picture period after D.
-        const int64_t pts =
-            m.schedule.startDelay +
-            static_cast<int64_t>(m.plan.picturePeriod +
-                                 static_cast<double>(packet.stampedUnit) * m.plan.audioFrameTicks);
+        const int64_t pts = m.schedule.startDelay +
+                            static_cast<int64_t>(AudioFrameTime(m.plan, packet.stampedUnit));
         stamps = {true, pts, pts};
     }
     if (!PutPacket(m.bs, m.audio, m.payload, kFirstAudioStreamId, kAudioStdScale,

@@ -41,6 +41,15 @@ struct MuxPlan {
 
 MuxPlan PlanMux(const MuxParams& params, const FrameSizeTable& sizes, int64_t audioBytes);
 
+// The time line of both streams, in ticks after the start-up delay D: the picture coded n-th is
+// decoded at PictureTime(n), and the sound starts with the first picture, one period after D.
+inline double PictureTime(const MuxPlan& plan, int64_t picture) {
+    return static_cast<double>(picture) * plan.picturePeriod;
+}
+inline double AudioFrameTime(const MuxPlan& plan, int64_t frame) {
+    return plan.picturePeriod + static_cast<double>(frame) * plan.audioFrameTicks;
+}
+
 // Where the units of the two streams start: pictures (at their start codes, with the headers that
 // lead them) and audio frames.
 struct MuxUnits {
