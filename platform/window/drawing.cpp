@@ -137,21 +137,21 @@ uint32_t ApplyRop(uint32_t rop, uint32_t pattern, uint32_t source, uint32_t dest
     return result;
 }
 
+// Blue, green and red bytes, `kStep` bytes a pixel.
+template <int kStep>
+void BgrRowToRgb(const uint8_t* row, uint32_t* line, int width) {
+    for (int x = 0; x < width; ++x, row += kStep) {
+        line[x] = 0xFF00'0000u | uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
+    }
+}
+
 // One row of a bitmap as 0xFFRRGGBB. The depth is settled once a row: the preview takes hundreds of
 // 24-bit frames a second while a job runs.
 void DibRowToRgb(const uint8_t* row, uint32_t* line, int width, int bits,
                  std::span<const RGBQUAD> colors) {
     switch (bits) {
-        case 24:
-            for (int x = 0; x < width; ++x, row += 3) {
-                line[x] = 0xFF00'0000u | uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
-            }
-            return;
-        case 32:
-            for (int x = 0; x < width; ++x, row += 4) {
-                line[x] = 0xFF00'0000u | uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
-            }
-            return;
+        case 24: BgrRowToRgb<3>(row, line, width); return;
+        case 32: BgrRowToRgb<4>(row, line, width); return;
         case 16: {
             const auto expand = [](int five) { return five << 3 | five >> 2; };
             for (int x = 0; x < width; ++x) {
