@@ -17,7 +17,7 @@ constexpr int kMostPaletteBits = 8;
 void DrawHeldFrame(HWND window) {
     Shell::PreviewFrame& preview = TheShell().preview;
     preview.owed = false;
-    if (!preview.held) return;
+    if (preview.pixels.empty()) return;
     ProgressRecord record;
     record.frameHeader = &preview.header;
     record.framePixels = preview.pixels.data();
@@ -43,7 +43,6 @@ void HoldFrame(const ProgressRecord& record) {
                                                 std::abs(header.biHeight)));
     preview.header = header;
     preview.pixels.assign(record.framePixels, record.framePixels + bytes);
-    preview.held = true;
     preview.owed = true;
 }
 

@@ -47,9 +47,8 @@ struct Shell {
     // pictures far faster than a screen shows them.
     struct PreviewFrame {
         BITMAPINFOHEADER header{};
-        std::vector<uint8_t> pixels;
-        bool held = false;
-        bool owed = false;  // held but not drawn yet
+        std::vector<uint8_t> pixels;  // empty while none is held
+        bool owed = false;            // held but not drawn yet
     } preview;
     // Set while the program writes the width and height fields.
     bool updateGuard = false;
