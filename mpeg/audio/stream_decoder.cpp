@@ -9,25 +9,28 @@
 
 namespace {
 
-// Both ends included.
-struct FrameRange {
+// Samples of the time line on which the video frames are counted: from the first to the end.
+struct SampleRange {
     int64_t first = 0;
-    int64_t last = std::numeric_limits<int64_t>::max();
+    int64_t end = std::numeric_limits<int64_t>::max();
 };
 
-FrameRange AudioFramesFor(const Section& video, const ProgressRecord& record,
-                          const mpa_header& header) {
-    FrameRange range;
+SampleRange SamplesFor(const Section& video, const ProgressRecord& record,
+                       const mpa_header& header) {
+    SampleRange range;
     if (record.rate <= 0) return range;
     const auto samplesBefore = [&](int64_t videoFrame) {
         return static_cast<int64_t>(static_cast<double>(videoFrame) * record.scale *
                                     MpaSampleRate(header) / record.rate);
     };
-    const int frameSamples = MpaFrameSamples(header.layer);
-    range.first = samplesBefore(video.first) / frameSamples;
-    if (video.last >= 0) range.last = (samplesBefore(int64_t{video.last} + 1) - 1) / frameSamples;
+    range.first = samplesBefore(video.first);
+    if (video.last >= 0) range.end = samplesBefore(int64_t{video.last} + 1);
     return range;
 }
+
+// The synthesis filter gives the samples of an unbroken decode once this many have passed
+// through it.
+constexpr int64_t kFilterSettling = 512;
 
 }  // namespace
 
@@ -42,28 +45,44 @@ ResultCode AudioStreamDecoder::Open() {
 }
 
 ResultCode AudioStreamDecoder::Run(const Section& videoFrames, const PcmSink& sink,
-                                   const ProgressCallback& progress, int64_t firstOnTimeLine) {
+                                   const ProgressCallback& progress, int64_t streamStart) {
     const mpa_header first = frame_->header;
-    const FrameRange range = AudioFramesFor(videoFrames, record_, first);
-    const double duration = FrameDuration(MpaFrameSamples(first.layer), MpaSampleRate(first));
-    const std::vector<int16_t> silence(static_cast<size_t>(MpaFrameSamples(first.layer)) *
-                                       MpaChannels(first));
-    for (int64_t line = range.first; line < firstOnTimeLine && line <= range.last; ++line) {
-        if (const ResultCode result = sink(silence); result != kOk) return result;
-        if (!ReportAudioFrame(record_, progress, line, duration, bs_permille(bs_))) {
+    const SampleRange wanted = SamplesFor(videoFrames, record_, first);
+    const int64_t frameSamples = MpaFrameSamples(first.layer);
+    const auto channels = static_cast<size_t>(MpaChannels(first));
+    const double duration = FrameDuration(static_cast<int>(frameSamples), MpaSampleRate(first));
+    // Which frame of the time line a sample falls in, for the time that the progress shows.
+    const auto lineFrame = [&](int64_t sample) {
+        return std::max<int64_t>(sample, 0) / frameSamples;
+    };
+
+    const std::vector<int16_t> silence(frameSamples * channels);
+    for (int64_t at = wanted.first; at < std::min(streamStart, wanted.end); at += frameSamples) {
+        const int64_t count = std::min({frameSamples, streamStart - at, wanted.end - at});
+        if (const ResultCode result = sink(std::span(silence).first(count * channels));
+            result != kOk) {
+            return result;
+        }
+        if (!ReportAudioFrame(record_, progress, lineFrame(at), duration, bs_permille(bs_))) {
             return kStopped;
         }
     }
+    // Frames that end before the filter has to settle are not decoded. The last frame heard is
+    // kept whole.
     FrameDecoder decoder;
-    for (int64_t number = 0; frame_ && number + firstOnTimeLine <= range.last; ++number) {
-        const int64_t line = number + firstOnTimeLine;
-        const bool wanted = line >= range.first;
-        if (wanted) {
-            if (const ResultCode result = sink(decoder.Decode(*frame_)); result != kOk) {
-                return result;
+    for (int64_t start = streamStart; frame_ && start < wanted.end; start += frameSamples) {
+        const int64_t end = start + frameSamples;
+        const bool heard = end > wanted.first;
+        if (end > wanted.first - kFilterSettling) {
+            const std::span<const int16_t> pcm = decoder.Decode(*frame_);
+            const auto before = static_cast<size_t>(std::max<int64_t>(wanted.first - start, 0));
+            if (heard) {
+                if (const ResultCode result = sink(pcm.subspan(before * channels)); result != kOk) {
+                    return result;
+                }
             }
         }
-        if (!ReportAudioFrame(record_, progress, std::max<int64_t>(line, 0), wanted ? duration : 0,
+        if (!ReportAudioFrame(record_, progress, lineFrame(start), heard ? duration : 0,
                               bs_permille(bs_))) {
             return kStopped;
         }

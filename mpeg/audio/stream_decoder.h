@@ -22,12 +22,13 @@ class AudioStreamDecoder {
     // The one that Open found, until Run.
     const AudioFrame& First() const { return *frame_; }
 
-    // The video frames count at the record's rate and scale, if it has any. A negative last frame
-    // stands for the end. The stream's first frame falls on frame `firstOnTimeLine` of the time
-    // line on which the video frames and the frames of the stream are counted: before it the
-    // sound is silent.
+    // Gives the sound of the video frames, counted at the record's rate and scale if it has any,
+    // from the sample of the first frame on. A negative last frame stands for the end. The
+    // stream's first sample falls on sample `streamStart` of the time line on which the video
+    // frames are counted: before it the sound is silent, and what lies before the first video
+    // frame is left out.
     [[nodiscard]] ResultCode Run(const Section& videoFrames, const PcmSink& sink,
-                                 const ProgressCallback& progress, int64_t firstOnTimeLine = 0);
+                                 const ProgressCallback& progress, int64_t streamStart = 0);
 
   private:
     bit_stream& bs_;

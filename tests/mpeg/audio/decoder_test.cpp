@@ -229,27 +229,73 @@ class AudioPassTest : public testing::Test {
     Job job_;
 };
 
-TEST_F(AudioPassTest, DecodesTheFramesOfAVideoRange) {
+// Each written sample the mean of two decoded pairs, high byte with its sign bit inverted.
+Bytes HalvedTo8Bits(const Samples& stereo) {
+    Bytes halved;
+    for (size_t i = 0; i + 3 < stereo.size(); i += 4) {
+        for (const size_t at : {i, i + 1}) {
+            halved.push_back(
+                static_cast<uint8_t>((((stereo[at] + stereo[at + 2]) / 2) >> 8) + 128));
+        }
+    }
+    return halved;
+}
+
+TEST_F(AudioPassTest, GivesTheSoundOfAVideoRangeFromTheSampleOfItsFirstFrame) {
+    // 25 frames per second: 1764 samples a frame. 100 ticks of the system clock: 49 samples.
     job_.progress.rate = 25;
     job_.progress.scale = 1;
-    const AudioPassResult result = Run({.firstFrame = 50, .lastFrame = 99});
-    ASSERT_EQ(result.code, kOk);
-    const Bytes written = ReadBytes(dir_ / kTempPcmFile);
-    EXPECT_EQ(result.mpa_temp_bytes, std::ssize(written));
-    EXPECT_TRUE(ToSamples(written) == Decode(Join({&frames_[76], &frames_[154]})));
-    EXPECT_EQ(job_.progress.time, (TimeCode{0, 0, 4, 0}));
+    const Samples whole = Decode(stream_);
+    struct Case {
+        int64_t delay;  // ticks
+        int first;
+        int last;
+        AudioDecodeFormat format = kFullRatePcm16;
+    };
+    const Case cases[] = {
+        {0, 50, 99},              // within audio frame 76
+        {1000, 0, 99},            // 490 samples of silence first
+        {-1000, 0, 99},           // 490 left out
+        {-1000, 50, 99},          // 490 after the sample of frame 50
+        {100000, 10, 39},         // silence until the stream starts within the range
+        {100000, 40, 89},         // the stream started before the range
+        {-1100, 50, 99, {2, 8}},  // an odd number left out, early in audio frame 77
+    };
+    for (const auto& [delay, first, last, format] : cases) {
+        const AudioPassResult result =
+            Run({.format = format, .firstFrame = first, .lastFrame = last, .timing = {0, delay}});
+        ASSERT_EQ(result.code, kOk);
+        const Bytes written = ReadBytes(dir_ / kTempPcmFile);
+        EXPECT_EQ(result.mpa_temp_bytes, std::ssize(written));
+
+        const int64_t streamStart = delay * 49 / 100;
+        const int64_t firstSample = int64_t{first} * 1764;
+        Samples expected(2 * std::max<int64_t>(streamStart - firstSample, 0));
+        expected.insert(expected.end(),
+                        whole.begin() + 2 * std::max<int64_t>(firstSample - streamStart, 0),
+                        whole.end());
+        const auto wanted = static_cast<size_t>(2 * (last + 1 - first) * 1764);
+        ASSERT_GE(expected.size(), wanted);
+        // The last audio frame heard is whole.
+        const size_t length = format.rate_divisor == 2 ? written.size() * 2 : written.size() / 2;
+        EXPECT_GE(length, wanted) << delay << " " << first;
+        EXPECT_LT(length, wanted + kStereoFrame) << delay << " " << first;
+        expected.resize(std::min(length, expected.size()));
+        if (format.rate_divisor == 2) {
+            EXPECT_TRUE(written == HalvedTo8Bits(expected)) << delay << " " << first;
+        } else {
+            EXPECT_TRUE(ToSamples(written) == expected) << delay << " " << first;
+        }
+        // The time of the last frame, on the time line of the pictures.
+        if (last == 99) {
+            EXPECT_EQ(job_.progress.time, (TimeCode{0, 0, 4, 0})) << delay;
+        }
+    }
 }
 
 TEST_F(AudioPassTest, HalvesTheRateAndTheBits) {
     ASSERT_EQ(Run({.format = {2, 8}}).code, kOk);
-    const Samples full = Decode(stream_);
-    Bytes expected;
-    for (size_t i = 0; i < full.size(); i += 4) {
-        for (const size_t at : {i, i + 1}) {
-            expected.push_back((((full[at] + full[at + 2]) / 2) >> 8) + 128);
-        }
-    }
-    EXPECT_TRUE(ReadBytes(dir_ / kTempPcmFile) == expected);
+    EXPECT_TRUE(ReadBytes(dir_ / kTempPcmFile) == HalvedTo8Bits(Decode(stream_)));
     const auto format = MakePcmFormat<PCMWAVEFORMAT>(22050, 8, 2);
     EXPECT_TRUE(std::ranges::equal(BytesOf(job_.inputs.tempPcmFormat), BytesOf(format)));
 }

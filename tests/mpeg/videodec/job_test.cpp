@@ -90,6 +90,24 @@ std::vector<int16_t> SoundOf(const std::string& path) {
     return samples;
 }
 
+// The sound of a source as it is heard from its first picture on, where the time stamps say.
+std::vector<int16_t> SoundFromFirstPicture(const std::string& path) {
+    std::vector<int16_t> samples = SoundOf(path);
+    const auto startOf = [&](const char* stream) {
+        return std::stod(
+            Ffprobe(Format("-v error -select_streams %s -show_entries "
+                           "stream=start_time -of csv=p=0 %s",
+                           stream, path.c_str())));
+    };
+    const auto lead = std::lround((startOf("v:0") - startOf("a:0")) * 44100);
+    if (lead >= 0) {
+        samples.erase(samples.begin(), samples.begin() + std::min<size_t>(lead, samples.size()));
+    } else {
+        samples.insert(samples.begin(), -lead, 0);
+    }
+    return samples;
+}
+
 // In seconds.
 double SoundLength(const std::string& path) {
     return static_cast<double>(SoundOf(path).size()) / 44100;
@@ -213,7 +231,7 @@ TEST_P(MpegToAvi, WritesEveryFrameCloseToFfmpegWithAllTheSound) {
     if (job.clip.hasSound) {
         // As long as the pictures, unless the sound of the source ends first.
         const double pictures = static_cast<double>(ours.size()) / rate;
-        const std::vector<int16_t> original = SoundOf(source);
+        const std::vector<int16_t> original = SoundFromFirstPicture(source);
         EXPECT_NEAR(sound, std::min(pictures, static_cast<double>(original.size()) / 44100), 0.010);
         // Where a cut leaves part of an audio frame, ffmpeg makes noise of it, and we silence.
         constexpr size_t kAudioFrame = 1152;
@@ -513,7 +531,7 @@ TEST_F(JobTest, TakesTheFirstStreamOfEachKindAndLeavesTheOthers) {
     for (size_t n = 0; n < ours.size(); ++n) EXPECT_GE(Psnr(ours[n], theirs[n]), 30) << n;
     const std::vector<int16_t> sound = SoundOf(avi);
     EXPECT_NEAR(static_cast<double>(sound.size()) / 44100, 1.2, 0.010);
-    EXPECT_GE(SoundSnr(sound, SoundOf(source), sound.size()), 40);
+    EXPECT_GE(SoundSnr(sound, SoundFromFirstPicture(source), sound.size()), 40);
 
     GopIndex index;
     ASSERT_EQ(BuildGopIndex(source, index, [](int) { return false; }), kOk);
@@ -525,52 +543,68 @@ TEST_F(JobTest, TakesTheFirstStreamOfEachKindAndLeavesTheOthers) {
     job_.inputs.sectionStart.reset();
 }
 
-// A flash and a click made together, 2 s after the start of the file, where one stream starts
-// 1 s after the other.
+// A flash and a click made together, where each stream starts when its source is told to, and
+// the sound outlasts the pictures.
 struct OutOfStep {
     const char* name;
-    int videoStart;  // s
-    int soundStart;
-    int section = 0;  // its first frame, when the file is converted in a section
+    int videoStart;  // ms, of whole pictures: ffmpeg rounds it so
+    int soundStart;  // ms
+    const char* rate = "25";
+    int sampleRate = 44100;
+    int first = 0;  // the section converted
+    int last = -1;
 };
 
 class SoundInStep : public JobTest, public testing::WithParamInterface<OutOfStep> {};
 
 TEST_P(SoundInStep, AClickIsHeardWithTheFlashMadeWithIt) {
     const OutOfStep& file = GetParam();
-    constexpr int kFlashAt = 2;  // s
+    constexpr int kFlashFrame = 50;  // of the pictures
+    const double frameRate = file.rate == std::string("25") ? 25 : 30000.0 / 1001;
+    const double flashAt = file.videoStart / 1000.0 + kFlashFrame / frameRate;
+    const double clickAt = flashAt - file.soundStart / 1000.0;  // in the sound's own time
     const std::string source = directory_ / "source.mpg";
     Ffmpeg(
-        Format("-itsoffset %d -f lavfi -i color=black:s=96x80:r=25:d=4,format=yuv420p,"
+        Format("-itsoffset %.3f -f lavfi -i color=black:s=96x80:r=%s:d=4,format=yuv420p,"
                "geq=lum='if(eq(N\\,%d)\\,235\\,16)':cb=128:cr=128 "
-               "-itsoffset %d -f lavfi -i aevalsrc='0.8*between(t\\,%d\\,%d.01)*sin(6283*t)':"
-               "s=44100:d=3 -fps_mode passthrough -threads 1 -c:v mpeg1video -q:v 4 -g 12 -bf 2 "
-               "-f mpeg %s",
-               file.videoStart, (kFlashAt - file.videoStart) * 25, file.soundStart,
-               kFlashAt - file.soundStart, kFlashAt - file.soundStart, source.c_str()));
-    if (file.section > 0) {
+               "-itsoffset %.3f -f lavfi -i "
+               "aevalsrc='0.8*between(t\\,%.6f\\,%.6f)*sin(6283*t)':s=%d:d=6 "
+               "-fps_mode passthrough -threads 1 -c:v mpeg1video -q:v 4 -g 12 -bf 2 -f mpeg %s",
+               file.videoStart / 1000.0, file.rate, kFlashFrame, file.soundStart / 1000.0, clickAt,
+               clickAt + 0.01, file.sampleRate, source.c_str()));
+    if (file.first > 0) {
         GopIndex index;
         ASSERT_EQ(BuildGopIndex(source, index, [](int) { return false; }), kOk);
-        job_.inputs.sectionStart = FindGopEntry(index, file.section);
+        job_.inputs.sectionStart = FindGopEntry(index, file.first);
     }
     const std::string avi = directory_ / "out.avi";
-    ASSERT_EQ(Convert(source, avi, {.first = file.section, .last = 99}), kOk);
+    ASSERT_EQ(Convert(source, avi, {.first = file.first, .last = file.last}), kOk);
 
     const std::vector<Bytes> frames = Frames(avi);
     const auto flash = std::ranges::find_if(frames, [](const Bytes& f) { return f[0] > 128; });
-    ASSERT_NE(flash, frames.end());
+    ASSERT_EQ(flash - frames.begin(), kFlashFrame - file.first);
     const std::vector<int16_t> sound = SoundOf(avi);
     const auto click = std::ranges::find_if(sound, [](int16_t s) { return std::abs(s) > 8000; });
     ASSERT_NE(click, sound.end());
-    const double flashTime = static_cast<double>(flash - frames.begin()) / 25;
+    const double flashTime = static_cast<double>(flash - frames.begin()) / frameRate;
     const double clickTime = static_cast<double>(click - sound.begin()) / 44100;
-    EXPECT_NEAR(clickTime, flashTime, 1.0 / 25);
+    EXPECT_NEAR(clickTime, flashTime, 0.001);
+    RecordProperty("click_after_flash_ms", Format("%.2f", (clickTime - flashTime) * 1000));
+    // Silence before a late sound and the cut of an early one leave it as long as the pictures.
+    EXPECT_NEAR(static_cast<double>(sound.size()) / 44100,
+                static_cast<double>(frames.size()) / frameRate, 0.001);
 }
 
 const OutOfStep kOutOfStep[] = {
-    {"SoundLate", 0, 1},
-    {"SoundEarly", 1, 0},
-    {"SoundLateInASection", 0, 1, 25},
+    {"InStep", 0, 0},
+    {"InStepInASection", 0, 0, "25", 44100, 47, 67},
+    {"SoundLeadsBy24ms", 40, 16},
+    {"SoundLeadsBy24msInASection", 40, 16, "25", 44100, 47, 67},
+    {"At2997With32kHz", 0, 0, "30000/1001", 32000},
+    {"At2997With32kHzInASection", 0, 0, "30000/1001", 32000, 47, 67},
+    {"SoundLate", 0, 1000},
+    {"SoundEarly", 1000, 0},
+    {"SoundLateInASection", 0, 1000, "25", 44100, 25, 99},
 };
 INSTANTIATE_TEST_SUITE_P(, SoundInStep, testing::ValuesIn(kOutOfStep),
                          [](const auto& entry) { return entry.param.name; });
