@@ -76,6 +76,10 @@ void CountChunk(AVISTREAMHEADER& stream, size_t size) {
     stream.dwSuggestedBufferSize = std::max(stream.dwSuggestedBufferSize, Saturate<uint32_t>(size));
 }
 
+SaveResult WriteFailure(const Save& save) {
+    return AviLimitReached(save.avi) ? kTooLarge : kCannotWrite;
+}
+
 ConvertedAudio TakeRecordAudio(Save& save, uint64_t record) {
     return save.audio->TakeSaveAudioBytes(
         PlanAudioPacking(save.options, save.audio->Format(), record));
@@ -91,14 +95,14 @@ SaveResult WriteRecord(Save& save, const DibView& frame) {
         CountChunk(save.avi.audio, audio.size());
     }
     if (record < save.options.initialFrames) {
-        return WRITEAVIDATA(save.avi, nullptr, audio) ? kDone : kCannotWrite;
+        return WRITEAVIDATA(save.avi, nullptr, audio) ? kDone : WriteFailure(save);
     }
     const std::optional<VideoChunk> video = save.video.CompressSaveFrame(frame);
     if (!video) return kCannotCompress;
     if (!video->paletteChange.empty()) save.avi.video.dwFlags |= AVISF_VIDEO_PALCHANGES;
     CountChunk(save.avi.video, video->data.size());
     save.rate.Add(video->data.size() + audio.size(), save.options.fps);
-    return WRITEAVIDATA(save.avi, &*video, audio) ? kDone : kCannotWrite;
+    return WRITEAVIDATA(save.avi, &*video, audio) ? kDone : WriteFailure(save);
 }
 
 SaveResult WriteRecordsOf(Save& save, const DibView& picture, uint64_t sourceFrame) {
@@ -124,7 +128,7 @@ SaveResult WriteTrailingAudio(Save& save) {
         const ConvertedAudio piece = TakeRecordAudio(save, record);
         if (!piece) return kCannotConvertAudio;
         if (!WRITEPARTIALAUDIODATA(save.avi, *piece, record == 0, record + 1 == save.nextRecord)) {
-            return kCannotWrite;
+            return WriteFailure(save);
         }
         total += piece->size();
     }
@@ -204,6 +208,7 @@ ResultCode MAPVIOERRORCODE(SaveResult result) {
         case kCannotCompress: return kMsgCannotCompress;
         case kCannotConvertAudio: return kMsgAudioConversionFailed;
         case kCannotWrite: return kMsgCannotWriteAvi;
+        case kTooLarge: return kMsgNotSupported;
         default: return kMsgCompressorMissing;
     }
 }

@@ -20,6 +20,7 @@ enum class SaveResult {
     kCannotConvertAudio = -5,
     kCompressorMissing = -6,
     kCannotWrite = -7,
+    kTooLarge = -8,  // for the format of the file
 };
 
 struct AviSaveSource {

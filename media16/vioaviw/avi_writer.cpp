@@ -7,6 +7,7 @@ namespace {
 constexpr int64_t kSectorSize = 2048;
 constexpr int kListHeaderSize = kChunkHeaderSize + sizeof(FOURCC);
 constexpr int kVideoStream = 0;
+constexpr int kAudioStream = 1;
 constexpr FOURCC kAudioChunk = MakeChunkId(1, AviChunkType::kSound);
 constexpr FOURCC kPaletteChunk = MakeChunkId(kVideoStream, AviChunkType::kPaletteChange);
 
@@ -26,45 +27,95 @@ bool PadRecord(const AviFileState& avi) {
     return (avi.main.dwFlags & kAviRecordsNotPadded) || WriteFiller(avi.file, HasRecordLists(avi));
 }
 
-void WriteStreamList(const HMMIO& file, const AVISTREAMHEADER& header,
-                     std::span<const uint8_t> format, std::span<const uint8_t> state) {
-    const MMCKINFO list = mmioCreateChunk(file, FOURCC_LIST, kStreamList);
-    mmioWriteChunk(file, kStreamHeaderChunk, BytesOf(header));
-    mmioWriteChunk(file, kStreamFormatChunk, format);
-    if (!state.empty()) mmioWriteChunk(file, kStreamStateChunk, state);
-    mmioAscend(file, list);
+int ListHeadersBeforeRecords(const AviFileState& avi) {
+    return HasRecordLists(avi) ? 2 : 1;
 }
 
-bool WriteHeaderList(const AviFileState& avi) {
+void WriteStreamList(const AviFileState& avi, int stream, const AVISTREAMHEADER& header,
+                     std::span<const uint8_t> format, std::span<const uint8_t> state) {
+    const MMCKINFO list = mmioCreateChunk(avi.file, FOURCC_LIST, kStreamList);
+    mmioWriteChunk(avi.file, kStreamHeaderChunk, BytesOf(header));
+    mmioWriteChunk(avi.file, kStreamFormatChunk, format);
+    if (!state.empty()) mmioWriteChunk(avi.file, kStreamStateChunk, state);
+    avi.forms->WriteSuperIndex(avi.file, stream);
+    mmioAscend(avi.file, list);
+}
+
+// The bytes by which the headers as first written may grow before they reach the first record.
+int64_t HeaderRoom(const AviFileState& avi) {
+    const int64_t end = kSectorSize - int64_t{kListHeaderSize} * ListHeadersBeforeRecords(avi);
+    return end - kChunkHeaderSize - mmioTell(avi.file);
+}
+
+// The first time, it tells the forms how much the headers may grow.
+bool WriteHeaderList(AviFileState& avi) {
+    AviForms& forms = *avi.forms;
+    MainAVIHeader main = avi.main;
+    // Readers of the first form alone count its frames; the extended header counts all.
+    if (forms.IsExtended()) main.dwTotalFrames = forms.FirstFormLength(kVideoStream);
     const MMCKINFO list = mmioCreateChunk(avi.file, FOURCC_LIST, kHeaderList);
-    mmioWriteChunk(avi.file, kMainHeaderChunk, BytesOf(avi.main));
-    WriteStreamList(avi.file, avi.video, StoredBytes(avi.videoFormat), avi.compressorState);
-    if (avi.audioFormat) WriteStreamList(avi.file, avi.audio, StoredBytes(*avi.audioFormat), {});
-    WriteFiller(avi.file, HasRecordLists(avi) ? 2 : 1);
+    mmioWriteChunk(avi.file, kMainHeaderChunk, BytesOf(main));
+    WriteStreamList(avi, kVideoStream, avi.video, StoredBytes(avi.videoFormat),
+                    avi.compressorState);
+    if (avi.audioFormat) {
+        WriteStreamList(avi, kAudioStream, avi.audio, StoredBytes(*avi.audioFormat), {});
+    }
+    forms.WriteExtendedHeader(avi.file, avi.main.dwTotalFrames);
+    if (!forms.IsExtended()) forms.SetHeaderRoom(HeaderRoom(avi));
+    WriteFiller(avi.file, ListHeadersBeforeRecords(avi));
     return mmioAscend(avi.file, list);
 }
 
-// For the chunk that is written next.
+int64_t ChunkBytes(size_t size) {
+    return kChunkHeaderSize + static_cast<int64_t>(size + size % 2);
+}
+
+// At most, with the record list and the filler.
+int64_t RecordBytes(const VideoChunk* video, std::span<const uint8_t> audio) {
+    int64_t bytes = kListHeaderSize + kChunkHeaderSize + kSectorSize + ChunkBytes(audio.size());
+    if (video) bytes += ChunkBytes(video->paletteChange.size()) + ChunkBytes(video->data.size());
+    return bytes;
+}
+
+// Begins a new form when the current one has no room for this many bytes more.
+bool MakeRoom(AviFileState& avi, int64_t bytes) {
+    if (avi.forms->Fits(avi.file, avi.form, bytes, avi.index.size())) return true;
+    if (!avi.forms->NextForm(avi.file, avi.form, avi.movie, avi.index, bytes)) return false;
+    // The first record of the form starts a sector too.
+    return (avi.main.dwFlags & kAviRecordsNotPadded) ||
+           WriteFiller(avi.file, HasRecordLists(avi));
+}
+
+// For the chunk that is written next. Only the first form has an "idx1".
 void AddIndexEntry(AviFileState& avi, FOURCC id, uint32_t flags, size_t size) {
+    if (!avi.forms->InFirstForm()) return;
     const int64_t offset = mmioTell(avi.file) - avi.movie.dwDataOffset;
     avi.index.push_back({id, flags, static_cast<uint32_t>(offset), static_cast<uint32_t>(size)});
 }
 
-bool WriteIndexedChunk(AviFileState& avi, FOURCC id, uint32_t flags,
+bool WriteIndexedChunk(AviFileState& avi, int stream, FOURCC id, uint32_t flags,
                        std::span<const uint8_t> data) {
+    if (TypeOfChunk(id) != AviChunkType::kPaletteChange) {
+        avi.forms->Add(stream, id, mmioTell(avi.file), data.size(),
+                       (flags & AVIIF_KEYFRAME) || stream != kVideoStream);
+    }
     AddIndexEntry(avi, id, flags, data.size());
     return mmioWriteChunk(avi.file, id, data);
 }
 
 bool WriteVideoChunks(AviFileState& avi, const VideoChunk& video) {
-    if (!video.paletteChange.empty()) WriteIndexedChunk(avi, kPaletteChunk, 0, video.paletteChange);
-    return WriteIndexedChunk(avi, MakeChunkId(kVideoStream, video.type),
+    if (!video.paletteChange.empty()) {
+        WriteIndexedChunk(avi, kVideoStream, kPaletteChunk, 0, video.paletteChange);
+    }
+    return WriteIndexedChunk(avi, kVideoStream, MakeChunkId(kVideoStream, video.type),
                              video.isKeyFrame ? AVIIF_KEYFRAME : 0, video.data);
 }
 
 bool WriteRecordChunks(AviFileState& avi, const VideoChunk* video, std::span<const uint8_t> audio) {
     if (video && !WriteVideoChunks(avi, *video)) return false;
-    if (!audio.empty() && !WriteIndexedChunk(avi, kAudioChunk, 0, audio)) return false;
+    if (!audio.empty() && !WriteIndexedChunk(avi, kAudioStream, kAudioChunk, 0, audio)) {
+        return false;
+    }
     if (!video && audio.empty() && !mmioWriteChunk(avi.file, kAudioChunk, {})) return false;
     return PadRecord(avi);
 }
@@ -73,9 +124,24 @@ uint32_t SizeSoFar(const HMMIO& file, const MMCKINFO& chunk) {
     return static_cast<uint32_t>(mmioTell(file) - chunk.dwDataOffset);
 }
 
+void BeginPartialAudio(AviFileState& avi) {
+    AddIndexEntry(avi, kAudioChunk, 0, 0);
+    avi.partialAudio = mmioCreateChunk(avi.file, kAudioChunk);
+}
+
+bool EndPartialAudio(AviFileState& avi) {
+    const MMCKINFO& chunk = avi.partialAudio;
+    avi.forms->Add(kAudioStream, kAudioChunk, chunk.dwDataOffset - kChunkHeaderSize,
+                   SizeSoFar(avi.file, chunk), true);
+    return mmioAscend(avi.file, chunk);
+}
+
 }  // namespace
 
 bool WRITEAVIFILEHEADER(AviFileState& avi) {
+    std::vector<uint32_t> sampleSizes = {0};
+    if (avi.audioFormat) sampleSizes.push_back(avi.audio.dwSampleSize);
+    avi.forms.emplace(std::move(sampleSizes));
     avi.form = mmioCreateChunk(avi.file, FOURCC_RIFF, kAviForm);
     const bool written = WriteHeaderList(avi);
     avi.movie = mmioCreateChunk(avi.file, FOURCC_LIST, kMovieList);
@@ -83,35 +149,40 @@ bool WRITEAVIFILEHEADER(AviFileState& avi) {
 }
 
 bool WRITEAVIDATA(AviFileState& avi, const VideoChunk* video, std::span<const uint8_t> audio) {
+    if (!MakeRoom(avi, RecordBytes(video, audio))) return false;
     if (!HasRecordLists(avi)) return WriteRecordChunks(avi, video, audio);
     const size_t entry = avi.index.size();
     AddIndexEntry(avi, kRecordList, AVIIF_LIST, 0);
     const MMCKINFO list = mmioCreateChunk(avi.file, FOURCC_LIST, kRecordList);
     WriteRecordChunks(avi, video, audio);
-    avi.index[entry].dwChunkLength = SizeSoFar(avi.file, list);
+    if (entry < avi.index.size()) avi.index[entry].dwChunkLength = SizeSoFar(avi.file, list);
     return mmioAscend(avi.file, list);
 }
 
 bool WRITEPARTIALAUDIODATA(AviFileState& avi, std::span<const uint8_t> piece, bool isFirst,
                            bool isLast) {
-    if (isFirst) {
-        AddIndexEntry(avi, kAudioChunk, 0, 0);
-        avi.partialAudio = mmioCreateChunk(avi.file, kAudioChunk);
+    // A chunk too long for its form goes on as another in the next.
+    const int64_t bytes = ChunkBytes(piece.size()) + kSectorSize;
+    const bool fits = avi.forms->Fits(avi.file, avi.form, bytes, avi.index.size());
+    if (!isFirst && !fits) EndPartialAudio(avi);
+    if (isFirst || !fits) {
+        if (!MakeRoom(avi, bytes)) return false;
+        BeginPartialAudio(avi);
     }
     if (!mmioWrite(avi.file, piece)) return false;
-    avi.index.back().dwChunkLength = SizeSoFar(avi.file, avi.partialAudio);
-    return !isLast || (mmioAscend(avi.file, avi.partialAudio) && PadRecord(avi));
+    if (avi.forms->InFirstForm()) avi.index.back().dwChunkLength = SizeSoFar(avi.file, avi.partialAudio);
+    return !isLast || (EndPartialAudio(avi) && PadRecord(avi));
 }
 
 bool WRITEAVIINDEX(AviFileState& avi) {
-    mmioAscend(avi.file, avi.movie);
-    mmioWriteChunk(
-        avi.file, kIndexChunk,
-        {reinterpret_cast<const uint8_t*>(avi.index.data()), std::span(avi.index).size_bytes()});
-    return mmioAscend(avi.file, avi.form);
+    return avi.forms->EndForms(avi.file, avi.form, avi.movie, avi.index);
 }
 
 bool UPDATEAVIFILEHEADER(AviFileState& avi) {
     mmioSeek(avi.file, kListHeaderSize);
     return WriteHeaderList(avi);
+}
+
+bool AviLimitReached(const AviFileState& avi) {
+    return avi.forms && avi.forms->LimitReached();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/media/avi_format.h"
+#include "platform/media/avi_forms.h"
 #include "platform/media/dib_format.h"
 #include "platform/media/mmio.h"
 #include "platform/media/wave_format.h"
@@ -30,7 +31,8 @@ struct AviFileState {
     MMCKINFO form;
     MMCKINFO movie;
     MMCKINFO partialAudio;
-    std::vector<AVIINDEXENTRY> index;
+    std::vector<AVIINDEXENTRY> index;  // of the first form
+    std::optional<AviForms> forms;
 };
 
 struct VideoChunk {
@@ -40,7 +42,7 @@ struct VideoChunk {
     bool isKeyFrame;
 };
 
-// After one of these has failed, all fail.
+// After one of these has failed, all fail. A file goes on past its first form as AviForms tells.
 [[nodiscard]] bool WRITEAVIFILEHEADER(AviFileState& avi);
 // One record. Without video it is one of the initial ones, which hold only the leading sound.
 [[nodiscard]] bool WRITEAVIDATA(AviFileState& avi, const VideoChunk* video,
@@ -51,3 +53,5 @@ struct VideoChunk {
 // Ends the records with their index, and the file after it.
 [[nodiscard]] bool WRITEAVIINDEX(AviFileState& avi);
 [[nodiscard]] bool UPDATEAVIFILEHEADER(AviFileState& avi);
+// Whether the last failure was the file reaching a limit of the format, rather than of the disk.
+bool AviLimitReached(const AviFileState& avi);

@@ -8,6 +8,7 @@
 
 #include "bridge32/clipio32.h"
 #include "platform/media/acm.h"
+#include "platform/media/avi_forms.h"
 #include "platform/system/file.h"
 #include "tests/bridge32/media_support.h"
 #include "tests/support/command.h"
@@ -56,7 +57,58 @@ struct SaveCase {
     bool pad = true;
     bool commonPalette = false;
     int palette = 0;
+    int64_t formLimit = kAviFormLimit;  // lower: the file goes on in several forms
 };
+
+// Tells a test's lower limit to the writer, for as long as it lives.
+class FormLimit {
+  public:
+    explicit FormLimit(int64_t bytes) { SetAviFormLimitForTesting(bytes); }
+    ~FormLimit() { SetAviFormLimitForTesting(kAviFormLimit); }
+    FormLimit(const FormLimit&) = delete;
+    FormLimit& operator=(const FormLimit&) = delete;
+};
+
+uint32_t WordAt(const Bytes& bytes, size_t at) {
+    uint32_t value;
+    std::memcpy(&value, &bytes[at], sizeof value);
+    return value;
+}
+
+size_t Find(const Bytes& bytes, const char* fourcc, size_t from = 0) {
+    return size_t(std::search(bytes.begin() + from, bytes.end(), fourcc, fourcc + 4) -
+                  bytes.begin());
+}
+
+// The sizes of the file's forms, which follow each other to its end.
+std::vector<uint32_t> FormSizes(const Bytes& file) {
+    std::vector<uint32_t> sizes;
+    for (size_t at = 0; at + 12 <= file.size(); at += 8 + sizes.back() + sizes.back() % 2) {
+        if (std::memcmp(&file[at], "RIFF", 4) != 0 ||
+            std::memcmp(&file[at + 8], sizes.empty() ? "AVI " : "AVIX", 4) != 0) {
+            ADD_FAILURE() << "no form at " << at;
+            break;
+        }
+        sizes.push_back(WordAt(file, at + 4));
+    }
+    return sizes;
+}
+
+// The whole first sound stream through the bridge, as PCM.
+Bytes BridgeSound(const std::string& path) {
+    PCMWAVEFORMAT format{};
+    AviTiming range{};
+    if (RAVIAudioOpen(&format, &range, path.c_str()) != kOk) return {};
+    Bytes sound;
+    for (uint32_t got = 1; got != 0;) {
+        Bytes buffer(32764 / format.nBlockAlign * format.nBlockAlign);
+        got = uint32_t(buffer.size() / format.nBlockAlign);
+        if (RAVIAudioRead(buffer.data(), &got) != kOk) break;
+        sound.insert(sound.end(), buffer.begin(), buffer.begin() + got * format.nBlockAlign);
+    }
+    RAVIAudioClose();
+    return sound;
+}
 
 class AviSave : public testing::TestWithParam<SaveCase> {
   protected:
@@ -116,6 +168,7 @@ class AviSave : public testing::TestWithParam<SaveCase> {
 
 TEST_P(AviSave, WritesWhatFfmpegReads) {
     const std::string path = dir_ / "out.avi";
+    const FormLimit limit(GetParam().formLimit);
     ASSERT_EQ(Save(path), kOk);
     Ffmpeg("-i " + path + " -f null -");  // throws on any complaint
     if (GetParam().compressor == kNone && GetParam().depth == 24) {
@@ -135,6 +188,35 @@ TEST_P(AviSave, WritesWhatFfmpegReads) {
     if (GetParam().audioTag != 0) {
         const std::vector<int16_t> samples = FfmpegSamples(path);
         EXPECT_NEAR(double(samples.size()) / 22050, 1.0, 0.03);
+        // Our reader finds all of the sound too.
+        if (GetParam().audioTag == WAVE_FORMAT_PCM) {
+            const Bytes ours = BridgeSound(path);
+            ASSERT_EQ(ours.size(), samples.size() * 2);
+            EXPECT_EQ(std::memcmp(ours.data(), samples.data(), ours.size()), 0);
+        }
+    }
+    const std::vector<uint32_t> forms = FormSizes(file);
+    if (GetParam().formLimit == kAviFormLimit) {
+        EXPECT_EQ(forms.size(), 1u);
+    } else {
+        // Past its first form the file goes on in more, each within the limit.
+        EXPECT_GE(forms.size(), 3u);
+        for (const uint32_t size : forms) EXPECT_LE(size + 8, GetParam().formLimit);
+        EXPECT_EQ(Ffprobe("-count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+                          "-of csv=p=0 " + path),
+                  "25\n");
+        // The first form's header counts its own frames, the extended one all of them.
+        EXPECT_LT(WordAt(file, Find(file, "avih") + 8 + 16), uint32_t{kSourceFrames});
+        EXPECT_EQ(WordAt(file, Find(file, "dmlh") + 8), uint32_t{kSourceFrames});
+        if (GetParam().compressor == FourCC("cvid")) {
+            // Every fifth frame is a key frame, and the indexes of the forms say which.
+            std::istringstream flags(Ffprobe(
+                "-select_streams v:0 -show_entries packet=flags -of csv=p=0 " + path));
+            std::string line;
+            for (int i = 0; std::getline(flags, line); ++i) {
+                EXPECT_EQ(line.find('K') != std::string::npos, i % 5 == 0) << i;
+            }
+        }
     }
     // Through the bridge again: the frames come back, and exactly where nothing was lost.
     FrameRequest request = {.biSize = 40};
@@ -167,7 +249,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveCase{"RleCommonPalette", FourCC("MRLE"), 8, 0, true, true, true, 1},
                     SaveCase{"Video1", FourCC("msvc"), 16, WAVE_FORMAT_IMA_ADPCM},
                     SaveCase{"Cinepak", FourCC("cvid"), 24, WAVE_FORMAT_GSM610, false},
-                    SaveCase{"MotionJpeg", FourCC("mjpg"), 24, WAVE_FORMAT_PCM, true, false}),
+                    SaveCase{"MotionJpeg", FourCC("mjpg"), 24, WAVE_FORMAT_PCM, true, false},
+                    // Files that go on past their first form.
+                    SaveCase{"Rgb24InForms", kNone, 24, WAVE_FORMAT_PCM, true, true, false, 0,
+                             40000},
+                    SaveCase{"Rgb16NotInterleavedInForms", kNone, 16, WAVE_FORMAT_PCM, false,
+                             true, false, 0, 30000},
+                    SaveCase{"Rgb8OwnPalettesInForms", kNone, 8, 0, true, true, false, 0, 20000},
+                    SaveCase{"CinepakInForms", FourCC("cvid"), 24, WAVE_FORMAT_ADPCM, false,
+                             false, false, 0, 8000},
+                    SaveCase{"MotionJpegInForms", FourCC("mjpg"), 24, WAVE_FORMAT_PCM, true,
+                             false, false, 0, 8000}),
     [](const auto& test) { return std::string(test.param.name); });
 
 class AviSaveOnto : public testing::Test {
@@ -234,6 +326,15 @@ TEST_F(AviSaveOnto, ReplacesAnOlderFileOnlyWhenComplete) {
 
     ASSERT_EQ(SaveFrames(path_, 64, 48, 2), kOk);
     EXPECT_EQ(Probe(path_, "v").frames, 2);
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.avi"});
+}
+
+TEST_F(AviSaveOnto, NamesALimitOfTheFormatRatherThanAFullDisk) {
+    WriteText(path_, "older");
+    // A frame of 9 KB fits no form of 8 KB.
+    const FormLimit limit(8192);
+    EXPECT_EQ(SaveFrames(path_, 64, 48, 2), kMsgNotSupported);
+    EXPECT_EQ(ReadText(path_), "older");
     EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.avi"});
 }
 
@@ -317,16 +418,6 @@ TEST(AviSaveCompression, ReportsADataRateThatWasExceeded) {
     EXPECT_EQ(written.sizes.size(), size_t{kSourceFrames});
 }
 
-uint32_t WordAt(const Bytes& bytes, size_t at) {
-    uint32_t value;
-    std::memcpy(&value, &bytes[at], sizeof value);
-    return value;
-}
-
-size_t Find(const Bytes& bytes, const char* fourcc, size_t from = 0) {
-    return size_t(std::search(bytes.begin() + from, bytes.end(), fourcc, fourcc + 4) -
-                  bytes.begin());
-}
 
 TEST(AviSaveTiming, LeadsWithSoundAndKeepsToTheTargetRate) {
     const TempDir dir;

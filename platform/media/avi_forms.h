@@ -1,0 +1,88 @@
+// How a written AVI file goes on past its first form. A file stays in one "AVI " form, written as
+// it always was, for as long as that form keeps within the limit. Past it the file goes on in
+// "AVIX" forms; each form's "movi" list then ends with an index of every stream's chunks in it
+// ("ix00", "ix01", ...), each stream's header lists where those are ("indx"), and an extended
+// main header ("odml") counts the frames of all the forms. The first form keeps its "idx1" for
+// the chunks it holds, for readers that know no other.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/media/avi_format.h"
+#include "platform/media/mmio.h"
+
+// What every form keeps within, header to end.
+constexpr int64_t kAviFormLimit = int64_t{1} << 30;
+// Files of several forms, made small. Not above kAviFormLimit.
+void SetAviFormLimitForTesting(int64_t bytes);
+
+class AviForms {
+  public:
+    // Of each stream in order: the bytes of a sample, or 0 when each chunk is one.
+    explicit AviForms(std::vector<uint32_t> sampleSizes);
+
+    bool IsExtended() const { return forms_ > 1; }
+    bool InFirstForm() const { return forms_ == 1; }
+    // Set when a write failed for a limit of the format rather than of the disk.
+    bool LimitReached() const { return limitReached_; }
+
+    // Whether `bytes` more (the chunks of a record with their headers and filler) keep the form
+    // within its limit, with its indexes and the first form's "idx1" of `legacyEntries`.
+    bool Fits(const HMMIO& file, const MMCKINFO& form, int64_t bytes, size_t legacyEntries) const;
+    // A chunk of the current form, written at `position` (where its id is).
+    void Add(int stream, FOURCC id, int64_t position, size_t size, bool isKeyFrame);
+    // The frames or samples of the stream in the first form.
+    uint32_t FirstFormLength(int stream) const;
+
+    // Ends the form (its indexes once extended, "movi", in the first form "idx1" of the entries,
+    // the form) and begins the next with its "movi" list. Fails at a limit: no more forms can be
+    // listed, or the record of `bytes` would not fit even an empty one.
+    bool NextForm(const HMMIO& file, MMCKINFO& form, MMCKINFO& movie,
+                  std::span<const AVIINDEXENTRY> legacy, int64_t bytes);
+    // Ends the last form the same way.
+    bool EndForms(const HMMIO& file, const MMCKINFO& form, const MMCKINFO& movie,
+                  std::span<const AVIINDEXENTRY> legacy);
+
+    // In the header, once extended: the index of a stream's indexes, at the end of its "strl";
+    // nothing before. Room for it is to be kept in the header (see HeaderRoomNeeded).
+    void WriteSuperIndex(const HMMIO& file, int stream) const;
+    // In "hdrl" after the streams; nothing unless extended.
+    void WriteExtendedHeader(const HMMIO& file, uint32_t totalFrames) const;
+    // How many bytes these two may take in the header; a form that would need more is refused.
+    void SetHeaderRoom(int64_t bytes) { headerRoom_ = bytes; }
+
+  private:
+    struct Entry {
+        uint32_t offset;      // of the data, from the form's start
+        uint32_t sizeAndKey;  // the top bit set for a frame that needs others
+    };
+    struct SuperEntry {
+        int64_t offset;  // of the "ix" chunk
+        uint32_t size;
+        uint32_t duration;
+    };
+    struct StreamIndex {
+        FOURCC id = 0;  // of the form's first chunk
+        std::vector<Entry> entries;
+        int64_t samples = 0;
+    };
+
+    int64_t FormIndexBytes() const;
+    void WriteFormIndexes(const HMMIO& file);
+    bool CloseForm(const HMMIO& file, const MMCKINFO& form, const MMCKINFO& movie,
+                   std::span<const AVIINDEXENTRY> legacy);
+    // What the two header parts take with this many entries of the streams' indexes.
+    int64_t HeaderBytes(size_t superEntries) const;
+
+    std::vector<uint32_t> sampleSizes_;
+    std::vector<StreamIndex> current_;
+    std::vector<std::vector<SuperEntry>> superIndexes_;
+    std::vector<FOURCC> ids_;  // of each stream's first chunk
+    std::vector<int64_t> firstFormLengths_;
+    int64_t formStart_ = 0;
+    int forms_ = 1;
+    int64_t headerRoom_ = 0;
+    bool limitReached_ = false;
+};
