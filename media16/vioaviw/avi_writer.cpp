@@ -82,8 +82,7 @@ bool MakeRoom(AviFileState& avi, int64_t bytes) {
     if (avi.forms->Fits(avi.file, avi.form, bytes, avi.index.size())) return true;
     if (!avi.forms->NextForm(avi.file, avi.form, avi.movie, avi.index, bytes)) return false;
     // The first record of the form starts a sector too.
-    return (avi.main.dwFlags & kAviRecordsNotPadded) ||
-           WriteFiller(avi.file, HasRecordLists(avi));
+    return (avi.main.dwFlags & kAviRecordsNotPadded) || WriteFiller(avi.file, HasRecordLists(avi));
 }
 
 // For the chunk that is written next. Only the first form has an "idx1".
@@ -170,7 +169,9 @@ bool WRITEPARTIALAUDIODATA(AviFileState& avi, std::span<const uint8_t> piece, bo
         BeginPartialAudio(avi);
     }
     if (!mmioWrite(avi.file, piece)) return false;
-    if (avi.forms->InFirstForm()) avi.index.back().dwChunkLength = SizeSoFar(avi.file, avi.partialAudio);
+    if (avi.forms->InFirstForm()) {
+        avi.index.back().dwChunkLength = SizeSoFar(avi.file, avi.partialAudio);
+    }
     return !isLast || (EndPartialAudio(avi) && PadRecord(avi));
 }
 

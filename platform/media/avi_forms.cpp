@@ -35,7 +35,8 @@ struct ExtendedHeader {
 static_assert(sizeof(ExtendedHeader) == 248);
 
 constexpr int64_t kFormIndexBase = kChunkHeaderSize + sizeof(IndexHeader);
-constexpr int64_t kExtendedHeaderBytes = kListHeaderSize + kChunkHeaderSize + sizeof(ExtendedHeader);
+constexpr int64_t kExtendedHeaderBytes =
+    kListHeaderSize + kChunkHeaderSize + sizeof(ExtendedHeader);
 
 int64_t formLimit = kAviFormLimit;
 

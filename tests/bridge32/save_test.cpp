@@ -203,15 +203,16 @@ TEST_P(AviSave, WritesWhatFfmpegReads) {
         EXPECT_GE(forms.size(), 3u);
         for (const uint32_t size : forms) EXPECT_LE(size + 8, GetParam().formLimit);
         EXPECT_EQ(Ffprobe("-count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-                          "-of csv=p=0 " + path),
+                          "-of csv=p=0 " +
+                          path),
                   "25\n");
         // The first form's header counts its own frames, the extended one all of them.
         EXPECT_LT(WordAt(file, Find(file, "avih") + 8 + 16), uint32_t{kSourceFrames});
         EXPECT_EQ(WordAt(file, Find(file, "dmlh") + 8), uint32_t{kSourceFrames});
         if (GetParam().compressor == FourCC("cvid")) {
             // Every fifth frame is a key frame, and the indexes of the forms say which.
-            std::istringstream flags(Ffprobe(
-                "-select_streams v:0 -show_entries packet=flags -of csv=p=0 " + path));
+            std::istringstream flags(
+                Ffprobe("-select_streams v:0 -show_entries packet=flags -of csv=p=0 " + path));
             std::string line;
             for (int i = 0; std::getline(flags, line); ++i) {
                 EXPECT_EQ(line.find('K') != std::string::npos, i % 5 == 0) << i;
@@ -253,13 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
                     // Files that go on past their first form.
                     SaveCase{"Rgb24InForms", kNone, 24, WAVE_FORMAT_PCM, true, true, false, 0,
                              40000},
-                    SaveCase{"Rgb16NotInterleavedInForms", kNone, 16, WAVE_FORMAT_PCM, false,
-                             true, false, 0, 30000},
+                    SaveCase{"Rgb16NotInterleavedInForms", kNone, 16, WAVE_FORMAT_PCM, false, true,
+                             false, 0, 30000},
                     SaveCase{"Rgb8OwnPalettesInForms", kNone, 8, 0, true, true, false, 0, 20000},
-                    SaveCase{"CinepakInForms", FourCC("cvid"), 24, WAVE_FORMAT_ADPCM, false,
-                             false, false, 0, 8000},
-                    SaveCase{"MotionJpegInForms", FourCC("mjpg"), 24, WAVE_FORMAT_PCM, true,
-                             false, false, 0, 8000}),
+                    SaveCase{"CinepakInForms", FourCC("cvid"), 24, WAVE_FORMAT_ADPCM, false, false,
+                             false, 0, 8000},
+                    SaveCase{"MotionJpegInForms", FourCC("mjpg"), 24, WAVE_FORMAT_PCM, true, false,
+                             false, 0, 8000}),
     [](const auto& test) { return std::string(test.param.name); });
 
 class AviSaveOnto : public testing::Test {
@@ -330,12 +331,21 @@ TEST_F(AviSaveOnto, ReplacesAnOlderFileOnlyWhenComplete) {
 }
 
 TEST_F(AviSaveOnto, NamesALimitOfTheFormatRatherThanAFullDisk) {
-    WriteText(path_, "older");
-    // A frame of 9 KB fits no form of 8 KB.
-    const FormLimit limit(8192);
-    EXPECT_EQ(SaveFrames(path_, 64, 48, 2), kMsgNotSupported);
-    EXPECT_EQ(ReadText(path_), "older");
-    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.avi"});
+    struct Case {
+        const char* what;
+        int64_t formLimit;
+        int frames;
+    };
+    for (const Case& c : {Case{"a frame of 9 KB fits no form of 8 KB", 8192, 2},
+                          // A form for each frame: the header has room to list some 90.
+                          Case{"more forms than the header can list", 12000, 100}}) {
+        SCOPED_TRACE(c.what);
+        WriteText(path_, "older");
+        const FormLimit limit(c.formLimit);
+        EXPECT_EQ(SaveFrames(path_, 64, 48, c.frames), kMsgNotSupported);
+        EXPECT_EQ(ReadText(path_), "older");
+        EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.avi"});
+    }
 }
 
 // The compressed sizes of the video frames, and which are key frames.
@@ -417,7 +427,6 @@ TEST(AviSaveCompression, ReportsADataRateThatWasExceeded) {
     EXPECT_EQ(written.result, kMsgDataRateExceeded);
     EXPECT_EQ(written.sizes.size(), size_t{kSourceFrames});
 }
-
 
 TEST(AviSaveTiming, LeadsWithSoundAndKeepsToTheTargetRate) {
     const TempDir dir;
