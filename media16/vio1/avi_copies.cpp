@@ -63,11 +63,9 @@ class Chop {
             if (!picture) return kMsgCannotRead;
             // Each frame comes with the colours of its time; a change becomes a palette change.
             if (picture->format.header.biBitCount == 8 && !SetFrameFormat(*picture)) {
-                return kMsgCannotWriteAvi;
+                return WriteFailure();
             }
-            if (!AVIStreamWrite(target_, picture->pixels, AVIIF_KEYFRAME)) {
-                return kMsgCannotWriteAvi;
-            }
+            if (!AVIStreamWrite(target_, picture->pixels, AVIIF_KEYFRAME)) return WriteFailure();
             // The file's last frame takes the rest of the sound.
             const bool isLast = frame + 1 == info.dwLength;
             if (const ResultCode result = CopySound(info, frame, isLast); result != kOk) {
@@ -78,6 +76,10 @@ class Chop {
     }
 
   private:
+    ResultCode WriteFailure() const {
+        return AVIFileFormIsFull(file_) ? kMsgNotSupported : kMsgCannotWriteAvi;
+    }
+
     bool SetFrameFormat(const DibView& picture) {
         DibFormat format = picture.format;
         if (format.header.biBitCount == 8) format.header.biClrUsed = 256;
@@ -95,7 +97,7 @@ class Chop {
             sound_.resize(static_cast<size_t>(size.bytes));
             const auto read = AVIStreamRead(audio_, audio.dwStart + at, size.samples, sound_);
             if (!read || !AVIStreamWrite(targetAudio_, sound_, AVIIF_KEYFRAME)) {
-                return kMsgCannotWriteAvi;
+                return WriteFailure();
             }
             at += read->samples;
         }

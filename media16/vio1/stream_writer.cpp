@@ -17,7 +17,7 @@ struct Writer {
     PAVISTREAM audio;
     uint32_t frameSize = 0;
     uint32_t sampleSize = 0;
-    bool failed = false;
+    ResultCode failure = kOk;  // of the first write that failed
     std::vector<uint8_t> transfer;
 };
 
@@ -72,8 +72,10 @@ ResultCode CreateAudio(Writer& open, const PCMWAVEFORMAT& format) {
 
 ResultCode WriteSamples(const PAVISTREAM& stream, PieceRun pieces, size_t size, uint32_t flags) {
     if (AVIStreamWrite(stream, pieces.Gather(size, writer.transfer), flags)) return kOk;
-    writer.failed = true;
-    return kMsgCannotWriteAvi;
+    if (writer.failure == kOk) {
+        writer.failure = AVIFileFormIsFull(writer.file) ? kMsgNotSupported : kMsgCannotWriteAvi;
+    }
+    return writer.failure;
 }
 
 }  // namespace
@@ -102,5 +104,6 @@ ResultCode WriteAviAudio(uint32_t byteCount, PieceRun samples) {
 
 ResultCode CloseAviStreams() {
     Writer open = std::exchange(writer, {});
-    return !open.failed && AVIFileRelease(open.file) ? kOk : kMsgCannotWriteAvi;
+    if (open.failure != kOk) return open.failure;
+    return AVIFileRelease(open.file) ? kOk : kMsgCannotWriteAvi;
 }

@@ -84,9 +84,12 @@ PAVISTREAM AVIFileCreateStream(const PAVIFILE& file, const AVISTREAMHEADER& info
 // Takes the bytes of a "strf" chunk (StoredBytes). Between the frames of an 8-bit stream it may be
 // called again: colours that differ are written as a palette change.
 [[nodiscard]] bool AVIStreamSetFormat(const PAVISTREAM& stream, std::span<const uint8_t> format);
-// Appends one frame, or whole audio samples. Flags: 0 or AVIIF_KEYFRAME. Fails past RIFF's 4 GB.
+// Appends one frame, or whole audio samples. Flags: 0 or AVIIF_KEYFRAME. The file is written as
+// one form, so a write fails that would take it and its index past the 4 GB that a form can hold.
 [[nodiscard]] bool AVIStreamWrite(const PAVISTREAM& stream, std::span<const uint8_t> data,
                                   uint32_t flags);
+// Whether a write failed for that reason, rather than for the disk.
+bool AVIFileFormIsFull(const PAVIFILE& file);
 
 // What is not given is left to the compressor.
 struct AVICOMPRESSOPTIONS {

@@ -38,7 +38,11 @@ constexpr int64_t kFormIndexBase = kChunkHeaderSize + sizeof(IndexHeader);
 constexpr int64_t kExtendedHeaderBytes =
     kListHeaderSize + kChunkHeaderSize + sizeof(ExtendedHeader);
 
-int64_t formLimit = kAviFormLimit;
+std::optional<int64_t> testLimit;
+
+int64_t FormLimit() {
+    return testLimit.value_or(kAviFormLimit);
+}
 
 FOURCC FormIndexId(int stream) {
     constexpr char kDigits[] = "0123456789ABCDEF";
@@ -53,8 +57,12 @@ std::span<const uint8_t> BytesOfAll(std::span<const Entry> entries) {
 
 }  // namespace
 
-void SetAviFormLimitForTesting(int64_t bytes) {
-    formLimit = std::min(bytes, kAviFormLimit);
+int64_t AviFormCapacity() {
+    return testLimit.value_or(kAviFormCapacity);
+}
+
+void SetAviFormLimitForTesting(std::optional<int64_t> bytes) {
+    testLimit = bytes ? std::optional(std::min(*bytes, kAviFormLimit)) : std::nullopt;
 }
 
 AviForms::AviForms(std::vector<uint32_t> sampleSizes)
@@ -83,7 +91,7 @@ bool AviForms::Fits(const HMMIO& file, const MMCKINFO& form, int64_t bytes,
     if (InFirstForm()) {
         end += kChunkHeaderSize + static_cast<int64_t>(legacyEntries * sizeof(AVIINDEXENTRY));
     }
-    return end - (form.dwDataOffset - kChunkHeaderSize) <= formLimit;
+    return end - (form.dwDataOffset - kChunkHeaderSize) <= FormLimit();
 }
 
 void AviForms::Add(int stream, FOURCC id, int64_t position, size_t size, bool isKeyFrame) {
@@ -138,7 +146,7 @@ bool AviForms::NextForm(const HMMIO& file, MMCKINFO& form, MMCKINFO& movie,
     }
     const int64_t emptyForm = 2 * int64_t{kListHeaderSize} + bytes + kRecordIndexBytes +
                               static_cast<int64_t>(sampleSizes_.size()) * kFormIndexBase;
-    if (HeaderBytes(entries) > headerRoom_ || emptyForm > formLimit) {
+    if (HeaderBytes(entries) > headerRoom_ || emptyForm > FormLimit()) {
         limitReached_ = true;
         return false;
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,8 +16,12 @@
 
 // What every form keeps within, header to end.
 constexpr int64_t kAviFormLimit = int64_t{1} << 30;
-// Files of several forms, made small. Not above kAviFormLimit.
-void SetAviFormLimitForTesting(int64_t bytes);
+// The most that a form can hold at all, for a file that is written as one: its size is 32 bits.
+constexpr int64_t kAviFormCapacity = UINT32_MAX;
+int64_t AviFormCapacity();
+// Files of several forms, and forms that are full, made small: both of the above become `bytes`
+// (at most kAviFormLimit). Nothing restores them.
+void SetAviFormLimitForTesting(std::optional<int64_t> bytes);
 
 class AviForms {
   public:

@@ -8,8 +8,8 @@
 
 #include "bridge32/clipio32.h"
 #include "platform/media/acm.h"
-#include "platform/media/avi_forms.h"
 #include "platform/system/file.h"
+#include "tests/bridge32/form_limit.h"
 #include "tests/bridge32/media_support.h"
 #include "tests/support/command.h"
 
@@ -57,16 +57,7 @@ struct SaveCase {
     bool pad = true;
     bool commonPalette = false;
     int palette = 0;
-    int64_t formLimit = kAviFormLimit;  // lower: the file goes on in several forms
-};
-
-// Tells a test's lower limit to the writer, for as long as it lives.
-class FormLimit {
-  public:
-    explicit FormLimit(int64_t bytes) { SetAviFormLimitForTesting(bytes); }
-    ~FormLimit() { SetAviFormLimitForTesting(kAviFormLimit); }
-    FormLimit(const FormLimit&) = delete;
-    FormLimit& operator=(const FormLimit&) = delete;
+    std::optional<int64_t> formLimit = std::nullopt;  // the file goes on in forms of this size
 };
 
 uint32_t WordAt(const Bytes& bytes, size_t at) {
@@ -168,7 +159,7 @@ class AviSave : public testing::TestWithParam<SaveCase> {
 
 TEST_P(AviSave, WritesWhatFfmpegReads) {
     const std::string path = dir_ / "out.avi";
-    const FormLimit limit(GetParam().formLimit);
+    const AviFormLimit limit(GetParam().formLimit);
     ASSERT_EQ(Save(path), kOk);
     Ffmpeg("-i " + path + " -f null -");  // throws on any complaint
     if (GetParam().compressor == kNone && GetParam().depth == 24) {
@@ -196,12 +187,12 @@ TEST_P(AviSave, WritesWhatFfmpegReads) {
         }
     }
     const std::vector<uint32_t> forms = FormSizes(file);
-    if (GetParam().formLimit == kAviFormLimit) {
+    if (!GetParam().formLimit) {
         EXPECT_EQ(forms.size(), 1u);
     } else {
         // Past its first form the file goes on in more, each within the limit.
         EXPECT_GE(forms.size(), 3u);
-        for (const uint32_t size : forms) EXPECT_LE(size + 8, GetParam().formLimit);
+        for (const uint32_t size : forms) EXPECT_LE(size + 8, *GetParam().formLimit);
         EXPECT_EQ(Ffprobe("-count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
                           "-of csv=p=0 " +
                           path),
@@ -341,7 +332,7 @@ TEST_F(AviSaveOnto, NamesALimitOfTheFormatRatherThanAFullDisk) {
                           Case{"more forms than the header can list", 12000, 100}}) {
         SCOPED_TRACE(c.what);
         WriteText(path_, "older");
-        const FormLimit limit(c.formLimit);
+        const AviFormLimit limit(c.formLimit);
         EXPECT_EQ(SaveFrames(path_, 64, 48, c.frames), kMsgNotSupported);
         EXPECT_EQ(ReadText(path_), "older");
         EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.avi"});

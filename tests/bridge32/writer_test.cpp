@@ -7,6 +7,7 @@
 #include "bridge32/clipio32.h"
 #include "platform/media/avi_file.h"
 #include "platform/system/file.h"
+#include "tests/bridge32/form_limit.h"
 #include "tests/bridge32/media_support.h"
 #include "tests/support/command.h"
 
@@ -96,6 +97,28 @@ TEST(StreamWriter, WritesFramesAndSoundThatFfmpegReads) {
     EXPECT_NEAR(Probe(path, "v").duration, 0.2, 0.001);
     EXPECT_EQ(FfmpegSamples(path).size(), 5u * 882);
     EXPECT_EQ(FfmpegFrames(path, 720, 576)[4][1000], 160);
+}
+
+// A file of one form that reaches what a form can hold says so, and is not left behind.
+TEST(StreamWriter, NamesTheLimitOfAFormRatherThanAFullDisk) {
+    const TempDir dir;
+    const std::string path = dir / "out.avi";
+    const BITMAPINFOHEADER header = MakeDibHeader(32, 24, 24);
+    const AviSaveRecord record = {.scale = 1, .rate = 25};
+    MpegToAviOptions options{};
+    std::memset(&options, 0xFF, offsetof(MpegToAviOptions, audio));
+    const AviFormLimit limit(16384);
+    ASSERT_EQ(WAVICreate(&header, nullptr, &record, path.c_str(), &options), kOk);
+    const Bytes picture(header.biSizeImage);
+    ResultCode result = kOk;
+    for (int frame = 0; frame < 10 && result == kOk; ++frame) result = WAVIAddFrame(picture.data());
+    EXPECT_EQ(result, kMsgNotSupported);
+    EXPECT_EQ(WAVIClose(), kMsgNotSupported);
+    EXPECT_FALSE(PathExists(path));
+
+    const std::string source = MakeSource(dir);
+    EXPECT_EQ(CLIPIOChopFile(source.c_str(), path.c_str(), 0, 9, nullptr), kMsgNotSupported);
+    EXPECT_FALSE(PathExists(path));
 }
 
 TEST(ChopFile, CopiesARangeOfFramesWithItsSound) {

@@ -45,6 +45,7 @@ struct AviOutput {
     MMCKINFO form;
     std::optional<MMCKINFO> movie;  // once the headers are written
     std::vector<AVIINDEXENTRY> index;
+    bool isFull = false;  // a chunk was refused for the room left in the form
 };
 
 struct AviFile {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/media/avi/avi_objects.h"
+#include "platform/media/avi_forms.h"
 #include "platform/system/file.h"
 
 namespace {
@@ -59,10 +60,23 @@ void BeginMovie(AviFile& file) {
     output.movie = mmioCreateChunk(file.io, FOURCC_LIST, kMovieList);
 }
 
+// Whether the chunk and its index entry keep the form, with the index, within what it can hold.
+bool FormHasRoom(const AviFile& file, size_t size) {
+    const AviOutput& output = *file.output;
+    const auto entries = static_cast<int64_t>((output.index.size() + 1) * sizeof(AVIINDEXENTRY));
+    const int64_t end = mmioTell(file.io) + 2 * kChunkHeaderSize + static_cast<int64_t>(size) +
+                        static_cast<int64_t>(size % 2) + entries;
+    return end - (output.form.dwDataOffset - kChunkHeaderSize) <= AviFormCapacity();
+}
+
 bool WriteChunk(const AviStream& stream, AviChunkType type, std::span<const uint8_t> data,
                 uint32_t flags) {
     AviFile& file = *stream.file;
     BeginMovie(file);
+    if (!FormHasRoom(file, data.size())) {
+        file.output->isFull = true;
+        return false;
+    }
     const FOURCC id = MakeChunkId(stream.number, type);
     const int64_t offset = mmioTell(file.io) - file.output->movie->dwDataOffset;
     file.output->index.push_back(
@@ -210,4 +224,8 @@ AviResult AVIMakeCompressedStream(PAVISTREAM& compressed, const PAVISTREAM& targ
     }
     compressed = std::make_shared<AviStream>(stream);
     return AVIERR_OK;
+}
+
+bool AVIFileFormIsFull(const PAVIFILE& file) {
+    return file && file->output && file->output->isFull;
 }
