@@ -20,7 +20,7 @@ constexpr int64_t kAviFormLimit = int64_t{1} << 30;
 constexpr int64_t kAviFormCapacity = UINT32_MAX;
 int64_t AviFormCapacity();
 // Files of several forms, and forms that are full, made small: both of the above become `bytes`
-// (at most kAviFormLimit). Nothing restores them.
+// (at most kAviFormLimit) until they are given back with nullopt.
 void SetAviFormLimitForTesting(std::optional<int64_t> bytes);
 
 class AviForms {
@@ -51,7 +51,7 @@ class AviForms {
                   std::span<const AVIINDEXENTRY> legacy);
 
     // In the header, once extended: the index of a stream's indexes, at the end of its "strl";
-    // nothing before. Room for it is to be kept in the header (see HeaderRoomNeeded).
+    // nothing before. The header keeps room for it (SetHeaderRoom).
     void WriteSuperIndex(const HMMIO& file, int stream) const;
     // In "hdrl" after the streams; nothing unless extended.
     void WriteExtendedHeader(const HMMIO& file, uint32_t totalFrames) const;
