@@ -9,8 +9,11 @@
 
 #include "include/conversion_options.h"
 #include "include/progress.h"
+#include "include/result_code.h"
 #include "include/source_info.h"
+#include "platform/system/file.h"
 #include "platform/system/path.h"
+#include "platform/system/pending_output.h"
 
 struct AudioEncodeParams {
     int32_t layer;
@@ -107,4 +110,21 @@ constexpr char kTempPcmFile[] = "~audio.tmp";
 
 inline std::string MakeDestPath(const JobInputs& inputs, const char* name) {
     return JoinPath(inputs.outputDirectory, name);
+}
+
+// What the user is told when a file of the job could not be created or put in its place: a full
+// disk, which ends the batch, only when there was no room for it; otherwise a file that cannot be
+// created.
+inline ResultCode CreateFailure(ConversionFlags& flags, int error,
+                                ResultCode cannotCreate = kMsgCannotCreate,
+                                ResultCode diskFull = kMsgDiskFull) {
+    if (!IsOutOfRoom(error)) return cannotCreate;
+    flags.bWriteFailed = true;
+    return diskFull;
+}
+
+inline ResultCode CreateFailure(ConversionFlags& flags, const PendingOutput& output,
+                                ResultCode cannotCreate = kMsgCannotCreate,
+                                ResultCode diskFull = kMsgDiskFull) {
+    return CreateFailure(flags, output.Error(), cannotCreate, diskFull);
 }

@@ -93,6 +93,9 @@ ResultCode ConvertAVItoMPEG(Job& job, const std::string& source, const std::stri
         job.progress.rate = plan.target.rate;
         job.progress.scale = plan.target.scale;
 
+        // The output is written under its working name, so an earlier file of that name stays as
+        // it was until the new one is complete.
+        PendingOutput pending(output);
         // With sound the two streams wait in working files of the temporary names, so that files
         // which already bear those names are never touched; both go with the job.
         std::optional<PendingOutput> videoStream;
@@ -101,9 +104,14 @@ ResultCode ConvertAVItoMPEG(Job& job, const std::string& source, const std::stri
             videoStream.emplace(MakeDestPath(inputs, kTempVideoStream));
             audioStream.emplace(MakeDestPath(inputs, kTempAudioStream));
         }
-        // The output is written under its working name, so an earlier file of that name stays as
-        // it was until the new one is complete.
-        PendingOutput pending(output);
+        const PendingOutput* unmade = !pending                       ? &pending
+                                      : videoStream && !*videoStream ? &*videoStream
+                                      : audioStream && !*audioStream ? &*audioStream
+                                                                     : nullptr;
+        if (unmade) {
+            RAVIClose();
+            return CreateFailure(job.flags, *unmade);
+        }
         const std::string videoPath = hasAudio ? videoStream->WorkingPath() : pending.WorkingPath();
         FrameSizeTable sizes;
         ResultCode result =
@@ -121,10 +129,7 @@ ResultCode ConvertAVItoMPEG(Job& job, const std::string& source, const std::stri
                                     progress);
             }
         }
-        if (result == kOk && !pending.Commit()) {
-            job.flags.bWriteFailed = true;
-            result = kMsgDiskFull;
-        }
+        if (result == kOk && !pending.Commit()) result = CreateFailure(job.flags, pending);
         // The file is complete; it only takes more than the chosen rate.
         if (result == kOk && ExceedsDataRate(output, plan, inputs.aviOptions.dataRate)) {
             result = kMsgDataRateExceeded;

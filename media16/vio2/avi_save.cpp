@@ -161,6 +161,7 @@ SaveResult AVISAVEBEGIN(const std::string& path, const MpegToAviOptions& options
         return result;
     }
     BuildAviSaveHeaders(*save);
+    if (!save->output) return IsOutOfRoom(save->output.Error()) ? kCannotWrite : kCannotCreate;
     save->avi.file = mmioOpen(save->output.WorkingPath(), MMIO_CREATE);
     if (!save->avi.file) return kCannotCreate;
     if (!WRITEAVIFILEHEADER(save->avi)) return kCannotWrite;
@@ -191,9 +192,11 @@ SaveResult AVISAVEEND() {
     }
     CompleteHeaders(*save);
     AviFileState& avi = save->avi;
-    if (!WRITEAVIINDEX(avi) || !UPDATEAVIFILEHEADER(avi) || !mmioClose(avi.file) ||
-        !save->output.Commit()) {
+    if (!WRITEAVIINDEX(avi) || !UPDATEAVIFILEHEADER(avi) || !mmioClose(avi.file)) {
         return kCannotWrite;
+    }
+    if (!save->output.Commit()) {
+        return IsOutOfRoom(save->output.Error()) ? kCannotWrite : kCannotCreate;
     }
     return save->rate.Peak() > save->options.bytesPerSecond ? kRateExceeded : kDone;
 }

@@ -91,6 +91,9 @@ ResultCode WAVOUTPUTBEGIN(const std::string& path, WAVEFORMATEX& target,
     if (!encoder) return kMsgNoAudioConverter;
 
     auto open = std::make_unique<Writer>(path, std::move(*encoder));
+    if (!open->output) {
+        return IsOutOfRoom(open->output.Error()) ? kMsgCannotWriteWav : kMsgCannotCreate;
+    }
     open->file = mmioOpen(open->output.WorkingPath(), MMIO_CREATE);
     if (!open->file) return kMsgCannotCreate;
     if (!WriteHeader(*open, *format)) return kMsgCannotWriteWav;

@@ -58,8 +58,9 @@ ResultCode WriteWav(Job& job, AudioStreamDecoder& decoder, const std::string& pa
 ResultCode ConvertToWav(Job& job, AudioStreamDecoder& decoder, const std::string& destination,
                         const ProgressCallback& progress) {
     PendingOutput pending(destination);
+    if (!pending) return CreateFailure(job.flags, pending);
     ResultCode result = WriteWav(job, decoder, pending.WorkingPath(), progress);
-    if (result == kOk && !pending.Commit()) result = kMsgDiskFull;
+    if (result == kOk && !pending.Commit()) return CreateFailure(job.flags, pending);
     if (result != kMsgCannotWriteWav && result != kMsgDiskFull) return result;
     job.flags.bWriteFailed = true;
     return result;

@@ -67,11 +67,14 @@ ResultCode EncodeAudioStream(Job& job, const PcmSource& source, const std::strin
     DescribeSource(source, job.progress);
 
     PendingOutput pending(output);
+    if (!pending) return CreateFailure(job.flags, pending);
     bit_stream bs;
     ResultCode result = bs_open_write(bs, pending.WorkingPath());
     if (result == kOk) result = EncodeFrames(job, source, header, bs, progress);
     if (result != kOk) return result;
-    if (bs_close_write(bs) && pending.Commit()) return kOk;
-    job.flags.bWriteFailed = true;
-    return kMsgDiskFull;
+    if (!bs_close_write(bs)) {
+        job.flags.bWriteFailed = true;
+        return kMsgDiskFull;
+    }
+    return pending.Commit() ? kOk : CreateFailure(job.flags, pending);
 }

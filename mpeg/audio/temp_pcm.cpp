@@ -84,6 +84,7 @@ AudioPassResult WriteTempFile(Job& job, AudioStreamDecoder& decoder, const Audio
                               const ProgressCallback& progress) {
     constexpr size_t kWriteSize = 65536;
     PendingOutput pending(pass.tempPath);
+    if (!pending) return {CreateFailure(job.flags, pending, kMsgCannotCreateTemp)};
     File file = File::Create(pending.WorkingPath());
     if (!file) return {kMsgCannotCreateTemp};
 

@@ -130,6 +130,7 @@ class TempAudio {
         return file_->WorkingPath();
     }
     const std::string& Path() const { return file_ ? file_->WorkingPath() : path_; }
+    int Error() const { return file_ ? file_->Error() : 0; }
 
   private:
     std::string path_;
@@ -148,13 +149,17 @@ AudioPassResult RunAudioPass(Job& job, const std::string& source, const DecodeRe
     if (opened == kMsgNotMpeg) return {};
     if (opened != kOk) return {opened};
     const bool describeOnly = request.destination.empty();
+    const std::string tempPath = describeOnly ? std::string() : audio.Make();
+    if (!describeOnly && tempPath.empty()) {
+        return {CreateFailure(job.flags, audio.Error(), kMsgCannotCreateTemp)};
+    }
     const PictureRate rate{job.progress.rate, job.progress.scale};
     const AudioPass pass{
         .describeOnly = describeOnly,
         .format = request.audio,
         .firstFrame = range.first,
         .lastFrame = range.last == kNoLastFrame ? -1 : range.last,
-        .tempPath = describeOnly ? std::string() : audio.Make(),
+        .tempPath = tempPath,
         .timing = describeOnly ? SoundTiming{} : MpegSoundTiming(source, rate, frames)};
     AudioPassResult result = mpa_decode_run(job, payload, pass, callback);
     if (result.code == kOk) job.inputs.mpegInfo.audio = job.progress.audio;
@@ -177,6 +182,11 @@ class AviOutput {
     }
 
     int FrameStep() const { return frameStep_; }
+    // kOk when its working file was made.
+    ResultCode Made() {
+        return output_ ? kOk
+                       : CreateFailure(job_.flags, output_, kMsgCannotCreate, kMsgCannotWriteAvi);
+    }
 
     ResultCode Begin(const VideoDecoder& decoder, const DecodeRequest& request, uint32_t frames,
                      const std::string& audioPath, int64_t audioBytes) {
@@ -215,8 +225,7 @@ class AviOutput {
         const bool keep = result == kOk || result == kMsgDataRateExceeded ||
                           (result == kStopped && !hadFile_ && isWhole);
         if (keep && !output_.Commit()) {
-            job_.flags.bWriteFailed = true;
-            return kMsgCannotWriteAvi;
+            return CreateFailure(job_.flags, output_, kMsgCannotCreate, kMsgCannotWriteAvi);
         }
         return result;
     }
@@ -319,10 +328,15 @@ ResultCode mpeg_decode_processing(Job& job, const DecodeRequest& request,
     }
     const uint64_t closesBefore = closeCount;
     DescribeVideo(job, context->decoder, total);
-
     TempAudio audio(JoinPath(job.inputs.outputDirectory.empty() ? DirectoryOf(request.destination)
                                                                 : job.inputs.outputDirectory,
                              kTempPcmFile));
+    // Before the sound is decoded, so that an output that cannot be made costs no time.
+    std::optional<AviOutput> output;
+    if (writes) {
+        output.emplace(job, request);
+        if (const ResultCode made = output->Made(); made != kOk) return made;
+    }
     const int32_t counted = writes ? CountMpegFrames(request.source) : 0;
     AudioPassResult sound;
     if (opens) {
@@ -330,9 +344,7 @@ ResultCode mpeg_decode_processing(Job& job, const DecodeRequest& request,
         if (sound.code != kOk) return sound.code;
     }
 
-    std::optional<AviOutput> output;
-    if (writes) {
-        output.emplace(job, request);
+    if (output) {
         const uint32_t frames = FramesToSave(counted, range, output->FrameStep());
         const ResultCode begun =
             output->Begin(context->decoder, request, frames, audio.Path(), sound.mpa_temp_bytes);

@@ -176,6 +176,10 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool IsOutOfRoom(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, int64_t sizeLimit) {
     File file = File::Open(path);
     const int64_t size = file.Size();

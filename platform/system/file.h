@@ -93,5 +93,10 @@ bool DeleteFile(const std::string& path);
 // Puts `from` in the place of `to` in one step, on the disk and with the old file's permissions.
 [[nodiscard]] bool ReplaceFile(const std::string& from, const std::string& to);
 
+// Whether a create, write or rename failed for want of room: the disk or the user's share of it is
+// full, or the file has grown as large as the file system (or the process) lets a file grow. The
+// user is then told that the disk is full; any other failure is a file that cannot be created.
+bool IsOutOfRoom(int error);
+
 // Nothing when the file cannot be read or is longer than the limit.
 std::optional<std::string> ReadWholeFile(const std::string& path, int64_t sizeLimit);

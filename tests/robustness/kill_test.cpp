@@ -2,17 +2,24 @@
 // same name stays byte for byte, and the next run replaces it and clears away what the killed
 // ones left.
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <thread>
 
 #include "platform/system/file.h"
 #include "platform/system/pending_output.h"
+#include "platform/system/text.h"
 #include "tests/support/command.h"
 #include "tests/support/temp_dir.h"
 
@@ -157,6 +164,110 @@ TEST_P(Killed, ConversionLeavesTheEarlierOutputOrNone) {
         EXPECT_EQ(dir.Names(), names);
     }
 }
+
+// Starts the command, which the system kills as soon as it makes one of the calls, and tells
+// whether it died so.
+bool RunKilledAtCall(std::vector<std::string> arguments, const std::vector<long>& calls) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (const long call : calls) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0) {
+            execv(argv[0], argv.data());
+        }
+        _exit(127);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS;
+}
+
+bool IsMarked(const std::string& path) {
+    return getxattr(path.c_str(), "user.moxan.working", nullptr, 0) >= 0;
+}
+
+// A step of putting the finished output in place.
+struct CommitStep {
+    const char* name;
+    std::vector<long> calls;  // the job is killed as it makes the first of them
+    bool replaces;            // an earlier output is there
+};
+
+const CommitStep kCommitSteps[] = {
+    {"Flush", {SYS_fsync, SYS_fdatasync}, true},
+    {"Rename",
+     {
+#ifdef SYS_rename
+         SYS_rename,
+#endif
+         SYS_renameat, SYS_renameat2},
+     false},
+    {"Unmark", {SYS_fremovexattr}, true},
+};
+
+class KilledInTheCommit : public testing::TestWithParam<CommitStep> {};
+
+TEST_P(KilledInTheCommit, LeavesNothingThatTheNextRunDoesNotClear) {
+    const CommitStep& step = GetParam();
+    const TempDir dir;
+    if (!KeepsAttributes(dir)) GTEST_SKIP() << "no user attributes to mark working files with";
+    const std::string source = dir / "film.avi";
+    const std::string output = dir / "film.mpg";
+    Ffmpeg(
+        "-f lavfi -i testsrc=size=64x64:rate=25:duration=2 -f lavfi -i sine=frequency=440 "
+        "-shortest -ar 11000 -ac 1 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le " +
+        source);
+    const std::vector<std::string> arguments = {std::string(MOXAN_BUILD_DIR) + "/bin/bench_convert",
+                                                "avi-to-mpeg",
+                                                source,
+                                                output,
+                                                "64",
+                                                "64"};
+    ASSERT_EQ(RunCommand(arguments).status, 0);
+    const Bytes complete = ReadBytes(output);
+    const Bytes earlier = {'k', 'e', 'e', 'p', '\n'};
+    if (step.replaces) {
+        WriteBytes(output, earlier);
+    } else {
+        DeleteFile(output);
+    }
+
+    ASSERT_TRUE(RunKilledAtCall(arguments, step.calls)) << "the job was not killed";
+    const std::vector<std::string> left = dir.Names();
+    if (std::string_view(step.name) == "Unmark") {
+        // In place and whole, with the mark still on it.
+        EXPECT_TRUE(ReadBytes(output) == complete);
+        EXPECT_EQ(std::ranges::count(left, "film.@#$"), 0) << JoinNames(left);
+    } else {
+        // The complete working file is left, marked, and the old output as it was; the streams'
+        // working files too.
+        EXPECT_TRUE(step.replaces ? ReadBytes(output) == earlier : !PathExists(output));
+        ASSERT_TRUE(std::ranges::count(left, "film.@#$") == 1) << JoinNames(left);
+        EXPECT_TRUE(ReadBytes(dir / "film.@#$") == complete);
+        EXPECT_TRUE(IsMarked(dir / "film.@#$"));
+    }
+
+    const CommandResult again = RunCommand(arguments);
+    ASSERT_EQ(again.status, 0) << again.errors;
+    EXPECT_TRUE(ReadBytes(output) == complete);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"film.avi", "film.mpg"}));
+    EXPECT_FALSE(IsMarked(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KilledInTheCommit, testing::ValuesIn(kCommitSteps),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WorkingFile, OfALiveOutputOrOfSomeoneElseIsNeverTaken) {
     const TempDir dir;

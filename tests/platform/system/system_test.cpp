@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include "platform/system/drives.h"
@@ -79,6 +80,63 @@ TEST(PendingOutput, LeavesTheOldFileUntilCommitted) {
         EXPECT_THAT(dir.Names(), ElementsAre("clip.@#$", "clip.avi"));
     }
     EXPECT_EQ(BackupFileName("/data.dir/file"), "/data.dir/file.@#$");
+}
+
+TEST(PendingOutput, ThatCannotBeMadeOrPutInPlaceSaysWhy) {
+    const TempDir dir;
+    for (const std::string& target : {dir / "missing/clip.avi", std::string()}) {
+        PendingOutput output(target);
+        EXPECT_FALSE(output);
+        EXPECT_EQ(output.WorkingPath(), "");
+        EXPECT_EQ(output.Error(), ENOENT);
+        EXPECT_FALSE(output.Commit());
+    }
+    EXPECT_THAT(dir.Names(), ElementsAre());
+
+    // A folder in the target's place is a file that cannot be created, not a full disk.
+    ASSERT_TRUE(CreateDirectory(dir / "clip.avi"));
+    {
+        PendingOutput output(dir / "clip.avi");
+        ASSERT_TRUE(output);
+        WriteText(output.WorkingPath(), "new");
+        EXPECT_FALSE(output.Commit());
+        EXPECT_EQ(output.Error(), EISDIR);
+        EXPECT_FALSE(IsOutOfRoom(output.Error()));
+    }
+    EXPECT_TRUE(IsOutOfRoom(ENOSPC) && IsOutOfRoom(EDQUOT) && IsOutOfRoom(EFBIG));
+    EXPECT_THAT(dir.Names(), ElementsAre("clip.avi"));
+    EXPECT_TRUE(IsDirectory(dir / "clip.avi"));
+}
+
+TEST(PendingOutput, DeletesOnlyTheFileThatItMade) {
+    const TempDir dir;
+    {
+        PendingOutput output(dir / "clip.avi");
+        // The writer deleted it, and someone else has made a file of the same name since.
+        ASSERT_TRUE(DeleteFile(output.WorkingPath()));
+        WriteText(output.WorkingPath(), "someone else's");
+    }
+    EXPECT_EQ(ReadText(dir / "clip.@#$"), "someone else's");
+}
+
+TEST(PendingOutput, GivenAnotherOnesWorkingFileWritesIntoItAndLeavesTheCommitToIt) {
+    const TempDir dir;
+    for (const bool commit : {false, true}) {
+        {
+            PendingOutput outer(dir / "clip.avi");
+            {
+                PendingOutput inner(outer.WorkingPath());
+                EXPECT_EQ(inner.WorkingPath(), outer.WorkingPath());
+                WriteText(inner.WorkingPath(), "whole");
+                EXPECT_TRUE(inner.Commit());
+            }
+            EXPECT_THAT(dir.Names(), ElementsAre("clip.@#$"));
+            EXPECT_TRUE(!commit || outer.Commit());
+        }
+        EXPECT_EQ(dir.Names(),
+                  commit ? std::vector<std::string>{"clip.avi"} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(ReadText(dir / "clip.avi"), "whole");
 }
 
 TEST(Profile, AWriteKeepsEveryOtherLine) {
