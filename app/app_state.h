@@ -2,6 +2,7 @@
 // the batch's flags and log, and the job in hand.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/source_list.h"
 #include "include/job.h"
 #include "platform/system/file.h"
+#include "platform/system/pending_output.h"
 
 struct Preferences {
     bool beepDone = false;
@@ -28,6 +30,8 @@ struct Destination {
 };
 
 struct BatchState {
+    // Written under its working name and put in place of the last batch's log when it closes.
+    std::unique_ptr<PendingOutput> logOutput;
     File log;
     // Every output that this batch has written, so that no later one overwrites it.
     std::vector<std::string> written;

@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include <array>
+#include <cerrno>
 
 #include "app/convert_entry.h"
 #include "app/messages.h"
@@ -15,11 +16,20 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr char kProbeName[] = ".~~--";
 constexpr int kProbeTries = 10;
 
+// Puts what the log holds in place of the last batch's log.
+void CommitLog(AppState& app) {
+    if (app.batch.log.Close()) (void)app.batch.logOutput->Commit();
+    app.batch.log = File();
+    app.batch.logOutput.reset();
+}
+
 void WriteLogLine(AppState& app, std::string_view line) {
     File& log = app.batch.log;
     if (!log) return;
-    // A log that cannot be written is not worth stopping a batch for.
-    if (!log.Write(BytesOfText(std::string(line) + kLineEnd))) log = File();
+    if (log.Write(BytesOfText(std::string(line) + kLineEnd))) return;
+    // A full disk ends the batch, as it does when an output fills it; the log keeps what it has.
+    if (IsOutOfRoom(errno)) app.job.flags.bWriteFailed = true;
+    CommitLog(app);
 }
 
 void WriteLogTime(AppState& app, int id) {
@@ -34,8 +44,7 @@ void WriteLogFinish(AppState& app) {
 void CloseLog(AppState& app) {
     if (!app.batch.log) return;
     WriteLogFinish(app);
-    (void)app.batch.log.Close();
-    app.batch.log = File();
+    if (app.batch.log) CommitLog(app);
 }
 
 void ShowEndMessage(AppState& app, int id, MessageIcon icon) {
@@ -139,10 +148,16 @@ void BeginConversion(AppState& app) {
     ConversionFlags& flags = app.job.flags;
     flags.bConvAbort = false;
     app.batch.log = File();
+    app.batch.logOutput.reset();
     if (app.preferences.logFile) {
-        app.batch.log = File::Create(app.preferences.logFileName);
+        auto output = std::make_unique<PendingOutput>(app.preferences.logFileName);
+        if (*output) app.batch.log = File::Create(output->WorkingPath());
         // Without a log the batch goes on; later batches of this run do not try again.
-        if (!app.batch.log) app.preferences.logFile = false;
+        if (app.batch.log) {
+            app.batch.logOutput = std::move(output);
+        } else {
+            app.preferences.logFile = false;
+        }
     }
     if (app.batch.log) WriteLogTime(app, kStrStartingTime);
     flags.bErrors = false;

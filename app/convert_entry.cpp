@@ -85,14 +85,21 @@ ResultCode ConvertAvi(const OutputJob& out, const AviSource& blocks, const Sourc
                                        : blocks.info.audioRate;
         if (blocks.info.audioTag != 0 &&
             !AviAudioIsDirect(blocks.info.audioTag, audioRate, blocks.info.audioBits)) {
-            inputs.szTempPcm =
-                out.tempPcm.emplace(MakeDestPath(inputs.outputDirectory, kStrTempPcm))
-                    .WorkingPath();
+            const PendingOutput& pcm =
+                out.tempPcm.emplace(MakeDestPath(inputs.outputDirectory, kStrTempPcm));
+            if (!pcm) {
+                const ResultCode result = CreateFailure(app.job.flags, pcm);
+                out.tempPcm.reset();
+                return result;
+            }
+            inputs.szTempPcm = pcm.WorkingPath();
             const ResultCode result = app.converters.convertToPcm(
                 out.source, inputs.szTempPcm, inputs.tempPcmFormat, inputs.dwTempPcmFrames);
             app.view->ClearStatusPanels();
             if (result != kOk) {
                 if (result == kStopped) app.job.flags.bConvAbort = true;
+                // A full disk ends the batch, whichever file filled it.
+                if (result == kMsgDiskFull) app.job.flags.bWriteFailed = true;
                 out.tempPcm.reset();
                 return result;
             }
@@ -248,12 +255,15 @@ EntryOutcome ConvertEntry(AppState& app, int index, const std::string& source,
                                           source.c_str(), output.c_str()));
 
         const bool existed = PathExists(output);
-        if (OutputIsTaken(app, output)) {
+        // A folder in the output's place is known before the job, which could never replace it.
+        if (OutputIsTaken(app, output) || IsDirectory(output)) {
             result = kMsgCannotCreate;
         } else {
+            const bool failedBefore = app.job.flags.bWriteFailed;
             result = RunConverter({app, source, output, section, k == 0, tempPcm}, entry);
-            // A write or close that failed is a failure, whatever the converter answered.
-            if (result == kOk && app.job.flags.bWriteFailed) result = kMsgDiskFull;
+            // A write or close that failed is a failure, whatever the converter answered; one of
+            // the log's before it is not this output's.
+            if (result == kOk && app.job.flags.bWriteFailed && !failedBefore) result = kMsgDiskFull;
         }
         app.view->ClearStatusPanels();
         if (result != kOk) {

@@ -250,8 +250,98 @@ TEST_P(WriteFailure, OfAnyWriteIsReportedAndLeavesTheEarlierOutputOrNone) {
     }
 }
 
+constexpr char kDiskFull[] = "Free space in the destination disk is not enough.";
+
+// Whether a message of a full disk, of either text, is among the lines.
+bool TellsOfFullDisk(const Lines& lines) {
+    return std::ranges::any_of(lines, [](const std::string& line) {
+        return line.find("Free space in the destination disk") != std::string::npos;
+    });
+}
+
+TEST_P(WriteFailure, OfAFolderInTheOutputsPlaceIsAFileThatCannotBeCreated) {
+    const Conversion& conversion = GetParam();
+    const std::string first = sources_ / conversion.source;
+    const std::string second = sources_ / (std::string("2") + conversion.source);
+    Ffmpeg(std::string(conversion.ffmpeg) + " \"" + first + "\"");
+    Ffmpeg(std::string(conversion.ffmpeg) + " \"" + second + "\"");
+    ASSERT_TRUE(AddFileNames(app_, Lines{first, second}, true));
+    ASSERT_TRUE(CreateDirectory(Output()));
+
+    Run();
+    EXPECT_EQ(std::ranges::count(view_.status, "Unable to create file. " + Output()), 1)
+        << JoinNames(view_.status);
+    EXPECT_FALSE(TellsOfFullDisk(view_.status) || TellsOfFullDisk(view_.boxes));
+    // The batch goes on with the next file.
+    EXPECT_EQ(std::ranges::count(view_.status, "Write " + outputs_ / "2" + conversion.output), 1);
+    EXPECT_TRUE(IsDirectory(Output()));
+    EXPECT_EQ(outputs_.Names(), (Lines{std::string("2") + conversion.output, conversion.output}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Conversions, WriteFailure, testing::ValuesIn(kConversions),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A full disk while the sound is made plain PCM ends the batch as any full disk does.
+class PcmWriteFailure : public WriteFailure {};
+
+TEST_P(PcmWriteFailure, EndsTheBatchWithAFullDisk) {
+    const Conversion& conversion = GetParam();
+    Lines sources;
+    for (const char* prefix : {"1", "2", "3"}) {
+        sources.push_back(sources_ / (prefix + std::string(conversion.source)));
+        Ffmpeg(std::string(conversion.ffmpeg) + " \"" + sources.back() + "\"");
+    }
+    ASSERT_TRUE(AddFileNames(app_, sources, true));
+    {
+        // The plain PCM of a second of sound takes 64000 bytes.
+        const FileSizeLimit fileSizeLimit(16 << 10);
+        Run();
+    }
+    EXPECT_EQ(std::ranges::count(view_.status, kDiskFull), 1) << JoinNames(view_.status);
+    EXPECT_EQ(view_.boxes, Lines{kDiskFull});
+    EXPECT_EQ(std::ranges::count_if(
+                  view_.status, [](const std::string& line) { return line.starts_with("Read"); }),
+              1);
+    EXPECT_EQ(outputs_.Names(), Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversions, PcmWriteFailure,
+                         testing::Values(kConversions[4], kConversions[5]),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The log is written like every other file: a full disk there ends the batch too.
+TEST(LogWriteFailure, OfAFullDiskEndsTheBatch) {
+    const TempDir logs;
+    BatchView view;
+    AppState app;
+    app.view = &view;
+    app.preferences.logFileName = logs / "clipconv.log";
+    WavSource wav{};
+    wav.options = DefaultWavOptions();
+    const TempDir sources;
+    for (const char* name : {"a.wav", "b.wav"}) {
+        WriteText(sources / name, "");
+        app.list.push_back({.path = sources / name, .type = SourceType::kWav, .blocks = wav});
+    }
+    app.destination = {DestinationKind::kAnotherDirectory, sources.Path()};
+    int converted = 0;
+    app.converters.wavToMp2 = [&](Job&, const std::string&, const std::string&, AudioEncodeParams&,
+                                  const ProgressCallback&) {
+        ++converted;
+        return kOk;
+    };
+    {
+        // Room for the starting line, and little more.
+        const FileSizeLimit fileSizeLimit(60);
+        BeginConversion(app);
+        ConvertList(app);
+        EndConversion(app);
+    }
+    EXPECT_EQ(converted, 1);
+    EXPECT_EQ(view.boxes, Lines{kDiskFull});
+    EXPECT_TRUE(ReadText(logs / "clipconv.log").starts_with("The starting time is "));
+    EXPECT_EQ(logs.Names(), Lines{"clipconv.log"});
+}
 
 TEST(ListFileWriteFailure, AtAnyByteKeepsTheEarlierListAndLeavesNothingElse) {
     const TempDir dir;
