@@ -104,13 +104,12 @@ ResultCode ConvertAVItoMPEG(Job& job, const std::string& source, const std::stri
             videoStream.emplace(MakeDestPath(inputs, kTempVideoStream));
             audioStream.emplace(MakeDestPath(inputs, kTempAudioStream));
         }
-        const PendingOutput* unmade = !pending                       ? &pending
-                                      : videoStream && !*videoStream ? &*videoStream
-                                      : audioStream && !*audioStream ? &*audioStream
-                                                                     : nullptr;
-        if (unmade) {
-            RAVIClose();
-            return CreateFailure(job.flags, *unmade);
+        for (const PendingOutput* file : {&pending, videoStream ? &*videoStream : nullptr,
+                                          audioStream ? &*audioStream : nullptr}) {
+            if (file != nullptr && !*file) {
+                RAVIClose();
+                return CreateFailure(job.flags, *file);
+            }
         }
         const std::string videoPath = hasAudio ? videoStream->WorkingPath() : pending.WorkingPath();
         FrameSizeTable sizes;

@@ -328,6 +328,7 @@ ResultCode mpeg_decode_processing(Job& job, const DecodeRequest& request,
     }
     const uint64_t closesBefore = closeCount;
     DescribeVideo(job, context->decoder, total);
+
     TempAudio audio(JoinPath(job.inputs.outputDirectory.empty() ? DirectoryOf(request.destination)
                                                                 : job.inputs.outputDirectory,
                              kTempPcmFile));
