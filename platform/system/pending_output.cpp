@@ -62,6 +62,8 @@ bool IsNamed(int descriptor, const std::string& path) {
 
 // Opens the file of that name when it is a working file that no writer holds, and holds it.
 int HoldAbandoned(const std::string& path) {
+    // Without the mark it is no one's working file, and not to be opened at all.
+    if (lgetxattr(path.c_str(), kWorkingMark, nullptr, 0) < 0) return -1;
     const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return -1;
     struct stat opened {};
