@@ -83,8 +83,9 @@ bool CanWriteInDirectory(const std::string& directory) {
     for (int i = 0; i < kProbeTries; ++i) {
         const std::string probe =
             JoinPath(directory, i == 0 ? std::string(kProbeName) : Format("%s%d", kProbeName, i));
-        if (PathExists(probe)) continue;
         File file = File::CreateNew(probe);
+        // Another run's probe, or a user's file of the name.
+        if (!file && errno == EEXIST) continue;
         if (!file) return false;
         (void)file.Close();
         DeleteFile(probe);
@@ -150,7 +151,7 @@ void BeginConversion(AppState& app) {
     app.batch.log = File();
     app.batch.logOutput.reset();
     if (app.preferences.logFile) {
-        auto output = std::make_unique<PendingOutput>(app.preferences.logFileName);
+        auto output = std::make_unique<PendingOutput>(FollowLinks(app.preferences.logFileName));
         if (*output) app.batch.log = File::Create(output->WorkingPath());
         // Without a log the batch goes on; later batches of this run do not try again.
         if (app.batch.log) {

@@ -29,14 +29,6 @@ std::set<std::string>& LiveWorkingFiles() {
     return live;
 }
 
-// Replacing a link would cut it; the file that it leads to is the one meant.
-std::string FollowLinks(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error)) return path;
-    const std::string target = std::filesystem::canonical(path, error);
-    return error ? path : target;
-}
-
 // Offers the backup names in turn until `take` answers true.
 template <typename Take>
 std::string FirstNameTaken(const std::string& target, Take take) {
@@ -96,6 +88,13 @@ void ClearMarkOfFinished(const std::string& target) {
 }
 
 }  // namespace
+
+std::string FollowLinks(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) return path;
+    const std::string target = std::filesystem::canonical(path, error);
+    return error ? path : target;
+}
 
 std::string BackupFileName(const std::string& target) {
     return FirstNameTaken(target, [](const std::string& name) { return !PathExists(name); });

@@ -8,6 +8,10 @@
 // The target's name with the extension "@#$", or with the first free one of "@$$", "@%$" and so on.
 std::string BackupFileName(const std::string& target);
 
+// The file that a link leads to, or the path itself. Replacing a link would cut it: where the
+// file is what matters, the one that it leads to is the one meant.
+std::string FollowLinks(const std::string& path);
+
 // An output in the making, written under a working name of its own until it is complete. Unless
 // it is committed, what was written is deleted and the target stays as it was.
 //

@@ -230,6 +230,27 @@ TEST_F(Batch, TheDestinationIsCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(outputs_.Names(), Lines{"a.mp2"});
 }
 
+// The log is written under its working name, beside the file that its link leads to, and takes
+// the last batch's place when it is complete.
+TEST_F(Batch, TheLogReplacesTheLastOneOnlyOnceItIsComplete) {
+    Add({MakeWav("a.wav")});
+    ToOutputDirectory();
+    WriteText(logDir_ / "last.log", "the last batch");
+    std::filesystem::create_symlink("last.log", app_.preferences.logFileName);
+    std::string duringTheBatch;
+    app_.converters.wavToMp2 = [&](Job&, const std::string&, const std::string&, AudioEncodeParams&,
+                                   const ProgressCallback&) {
+        duringTheBatch = ReadText(app_.preferences.logFileName);
+        return kOk;
+    };
+    Run();
+    EXPECT_EQ(duringTheBatch, "the last batch");
+    EXPECT_TRUE(std::filesystem::is_symlink(app_.preferences.logFileName));
+    EXPECT_EQ(Log(), (Lines{"Converting...", "Read " + sources_ / "a.wav" + " (1 of 1)",
+                            "Write " + outputs_ / "a.mp2", "Conversion finished.", ""}));
+    EXPECT_EQ(logDir_.Names(), (Lines{"clipconv.log", "last.log"}));
+}
+
 TEST_F(Batch, ASourceWhoseDirectoryIsGoneFailsAloneBesideItsOwnOutput) {
     std::filesystem::create_directory(sources_ / "gone");
     const std::string lost = MakeWav("gone/a.wav");
