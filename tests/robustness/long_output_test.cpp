@@ -38,8 +38,13 @@ TEST(LongOutput, TenMinutesOfMpegBecomeAnAviThatIsReadWholeAndInStep) {
                       "-of csv=p=0 " +
                       output),
               Format("%u\n", kFrames));
+    // ffmpeg's sound starts 11 ms before the first picture and ends a few milliseconds before the last one
+    // does; what comes before the first picture is left out.
     const size_t soundBytes = Ffmpeg("-i " + output + " -map 0:a -f s16le -").size();
-    EXPECT_EQ(soundBytes, size_t{600} * kSampleRate * 4);
+    constexpr size_t kPictureSoundBytes = size_t{600} * kSampleRate * 4;
+    constexpr size_t kAudioFrameBytes = size_t{1152} * 4;
+    EXPECT_LE(soundBytes, kPictureSoundBytes);
+    EXPECT_GE(soundBytes, kPictureSoundBytes - kAudioFrameBytes);
     const std::string theirs =
         Ffmpeg("-sseof -0.1 -i " + output + " -map 0:v -fps_mode passthrough -f rawvideo " +
                "-pix_fmt bgr24 -");
