@@ -218,7 +218,7 @@ bool AddFileNames(AppState& app, std::span<const std::string> names, bool desele
 }
 
 bool AddFilesToList(AppState& app, std::string_view text, bool deselectOld) {
-    std::vector<std::string> names = SplitNames(text);
+    std::vector<std::string> names = NamesInText(text);
     if (names.empty()) {
         app.view->Beep(BeepSound::kDefault);
         return false;

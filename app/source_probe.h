@@ -8,7 +8,8 @@
 #include "app/app_state.h"
 
 // A dialog's text: one name, or a directory and names after it, separated by blanks (names with
-// blanks in double quotes). The names count from the current directory. True when any was added.
+// blanks in double quotes); a text that is one path whole is that name (NamesInText). The names
+// count from the current directory. True when any was added.
 bool AddFilesToList(AppState& app, std::string_view text, bool deselectOld);
 // Names as they come from the command line or a drop.
 bool AddFileNames(AppState& app, std::span<const std::string> names, bool deselectOld);

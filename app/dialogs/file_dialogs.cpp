@@ -10,6 +10,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/scratch_art.h"
 #include "app/messages.h"
+#include "app/source_list.h"
 #include "app/source_probe.h"
 #include "app/string_table.h"
 #include "bridge32/clipio32.h"
@@ -261,7 +262,7 @@ void UpdatePreview() {
     const HWND dialog = preview.dialog;
     ClosePlayback(true);
     const std::string text = GetDlgItemText(dialog, edt1);
-    const std::vector<std::string> names = SplitNames(text);
+    const std::vector<std::string> names = NamesInText(text);
     const bool single = names.size() == 1;
     preview.valid = false;
     preview.frame.reset();
@@ -309,7 +310,7 @@ void BrowseInto(HWND dialog, const std::string& filter) {
 void ShowPreviewInfo(HWND dialog) {
     Preview& preview = State();
     ClosePlayback(true);
-    const std::vector<std::string> names = SplitNames(GetDlgItemText(dialog, edt1));
+    const std::vector<std::string> names = NamesInText(GetDlgItemText(dialog, edt1));
     if (names.size() != 1 || GetSourceType(names[0]) == SourceType::kUnsupported) return;
     SourceEntry entry;
     entry.path = GetFullPathName(names[0]);
@@ -379,7 +380,8 @@ LRESULT SelectFilesHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         case kIdFileInfo: ShowPreviewInfo(dialog); return 1;
         case kIdFileBrowse:
             ClosePlayback(true);
-            BrowseInto(dialog, GetDlgItemText(dialog, edt1));
+            // The browse reads its pattern from the first name, which a blank would cut short.
+            BrowseInto(dialog, JoinNames(NamesInText(GetDlgItemText(dialog, edt1))));
             return 1;
         case psh14: ClosePlayback(true); return 0;
         case pshHelp:

@@ -70,6 +70,15 @@ std::string GetFullPathName(std::string_view path) {
     return full;
 }
 
+bool IsOnePath(std::string_view text) {
+    if (text.empty()) return false;
+    const std::string path = GetFullPathName(text);
+    std::error_code error;
+    if (fs::exists(path, error)) return true;
+    const bool pattern = FileNameOf(path).find_first_of("*?") != std::string::npos;
+    return pattern && fs::is_directory(DirectoryOf(path), error);
+}
+
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
     if (pattern == "*.*") return true;
     std::string escaped;

@@ -16,6 +16,10 @@ std::string JoinPath(std::string_view directory, std::string_view name);
 // Absolute against the current directory, without "." and "..". Links keep their names.
 std::string GetFullPathName(std::string_view path);
 
+// True when the whole text, blanks and all, is one path: an existing file or directory, or a
+// pattern in an existing directory. A text that lists several names is never taken for one.
+bool IsOnePath(std::string_view text);
+
 // "*" and "?" in any case; "*.*" matches every name.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 

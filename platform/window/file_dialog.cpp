@@ -302,7 +302,8 @@ void OnOk(HWND dialog, FileDialog& state) {
         KeepTyping(dialog);
         return;
     }
-    const bool several = (state.request->Flags & OFN_ALLOWMULTISELECT) && !PathExists(whole);
+    const bool several =
+        (state.request->Flags & OFN_ALLOWMULTISELECT) && !IsOnePath(ExpandTypedPath(typed));
     std::vector<std::string> names = several ? SplitNames(typed) : std::vector{typed};
     if (names.size() == 1 && HasWildcards(LastName(ExpandTypedPath(names[0])))) {
         const std::string pattern(LastName(ExpandTypedPath(names[0])));

@@ -1,6 +1,9 @@
 // Adding files: each kind is probed for what it holds, and gets the options that suit it.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
+#include <filesystem>
+
+#include "app/source_list.h"
 #include "app/source_probe.h"
 #include "mpeg/audio/audio_jobs.h"
 #include "platform/system/path.h"
@@ -121,6 +124,29 @@ TEST_F(Probe, SeveralNamesFollowTheDirectoryOfTheDialog) {
     EXPECT_TRUE(app_.list[1].selected);
     EXPECT_EQ(view_.beeps, 2);  // a.wav again, and x.avi
     EXPECT_FALSE(AddFilesToList(app_, "", true));
+}
+
+// A text is one name when it is one path whole, blanks and all; otherwise a list, in which a name
+// with a blank stands in quotes.
+TEST_F(Probe, ATextIsOneNameWhenItIsOnePathWhole) {
+    std::filesystem::create_directories(dir_ / "dir blank");
+    WriteText(dir_ / "My Clip.wav", "");
+    WriteText(dir_ / "dir blank/a.wav", "");
+    using testing::ElementsAre;
+    const std::string clip = dir_ / "My Clip.wav", blank = dir_ / "dir blank";
+    EXPECT_THAT(NamesInText(clip), ElementsAre(clip));
+    EXPECT_THAT(NamesInText("  " + clip + " "), ElementsAre(clip));
+    EXPECT_THAT(NamesInText(blank), ElementsAre(blank));
+    EXPECT_THAT(NamesInText(blank + "/*.wav"), ElementsAre(blank + "/*.wav"));
+    EXPECT_THAT(NamesInText(blank + "/a.wav"), ElementsAre(blank + "/a.wav"));
+    EXPECT_THAT(NamesInText("\"" + clip + "\""), ElementsAre(clip));
+    EXPECT_THAT(NamesInText("\"" + blank + "\" a.wav \"b c.wav\""),
+                ElementsAre(blank, "a.wav", "b c.wav"));
+    // Names that are not there are a list, even when they make up a path with a blank.
+    EXPECT_THAT(NamesInText(dir_ / "My Other.wav"), ElementsAre(dir_ / "My", "Other.wav"));
+    EXPECT_THAT(NamesInText(dir_ / "nowhere blank/*.wav"),
+                ElementsAre(dir_ / "nowhere", "blank/*.wav"));
+    EXPECT_TRUE(NamesInText("  ").empty());
 }
 
 }  // namespace

@@ -315,6 +315,28 @@ TEST(Drive, SelectFilesInfoDescribesTheTypedFile) {
     EXPECT_EQ(run.output, "21: tone.mp2\n27: 128 KBits/Sec\n");
 }
 
+// A blank in a name or in its directory, typed in Select Files or chosen in its browse dialog.
+TEST(Drive, SelectFilesAddsNamesWithBlanks) {
+    const Program program;
+    program.Preferences("SaveWhenExit=0\n");
+    std::filesystem::create_directories(program.Path("dir blank"));
+    for (const std::string name : {"My Clip.avi", "dir blank/clip.avi"}) {
+        Ffmpeg(
+            "-f lavfi -i testsrc=size=64x48:rate=25:duration=0.2 -c:v rawvideo -pix_fmt bgr24 \"" +
+            program.Path(name) + "\"");
+        const std::string typed = "type:1152=" + program.Path(name);
+        for (const auto& choose : {std::vector<std::string>{typed},
+                                   std::vector<std::string>{"click:101", typed, "click:1"}}) {
+            std::vector<std::string> steps{"click:1211"};
+            steps.insert(steps.end(), choose.begin(), choose.end());
+            steps.insert(steps.end(), {"click:1", "click:1202", "show:21", "click:1"});
+            const CommandResult run = program.Drive(steps);
+            ASSERT_EQ(run.status, 0) << name << ": " << run.errors;
+            EXPECT_EQ(run.output, "21: " + std::filesystem::path(name).filename().string() + "\n");
+        }
+    }
+}
+
 TEST(Drive, HelpHasATopicForEveryPageAndTheToolbar) {
     const Program program;
     Tone(program, "a.wav", "0.2");

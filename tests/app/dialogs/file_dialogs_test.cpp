@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -35,6 +36,7 @@ constexpr int kIdAutoPlay = 52;
 constexpr int kIdPreviewArea = 175;
 constexpr int kIdPlayButton = 176;
 constexpr int kIdSubject = 180;
+constexpr int kIdBrowseList = 201;
 
 void TypeName(HWND dialog, const std::string& text) {
     GotoDlgCtrl(GetDlgItem(dialog, edt1));
@@ -197,6 +199,64 @@ TEST_F(FileDialogsTest, SelectFilesPreviewsRedrawsAndAddsFilesFromAnotherDirecto
     EXPECT_EQ(app_.list[0].path, dir_ / "clips/clip.avi");
     EXPECT_EQ(app_.list[1].path, dir_ / "clips/tone.wav");
     EXPECT_TRUE(view_.boxes.empty());
+}
+
+// A name with a blank, or one in a directory with a blank, is one name whether it is typed as it is
+// or comes back from the browse dialog: the preview shows the file, and OK adds it.
+TEST_F(FileDialogsTest, ANameWithABlankIsOneNameTypedOrBrowsed) {
+    CreateDirectory(dir_ / "dir blank");
+    for (const char* name : {"My Clip.avi", "dir blank/clip.avi"}) {
+        ASSERT_TRUE(std::filesystem::copy_file(dir_ / "clips/clip.avi", dir_ / name));
+    }
+    struct Case {
+        const char* name;
+        bool browsed;
+    };
+    for (const Case& c : {Case{"My Clip.avi", false}, Case{"dir blank/clip.avi", false},
+                          Case{"My Clip.avi", true}, Case{"dir blank/clip.avi", true}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.browsed ? ", browsed" : ", typed"));
+        ASSERT_TRUE(SetCurrentDirectory(dir_.Path()));
+        app_.list.clear();
+        const std::string path = dir_ / c.name;
+        // The browse dialog's line: the name, then the directory without its last slash.
+        std::string line = FileNameOf(path) + "\t" + DirectoryOf(path);
+        line.pop_back();
+        std::vector<std::function<void()>> steps;
+        if (!c.browsed) {
+            steps.push_back([&] { TypeName(GetActiveWindow(), c.name); });
+        } else {
+            // In the file's directory, the browse dialog lists it; a click and Enter choose it.
+            steps.push_back([&] {
+                const HWND dialog = GetActiveWindow();
+                TypeName(dialog, DirectoryOf(c.name).empty() ? "." : DirectoryOf(c.name));
+                Press(GetDlgItem(dialog, edt1), Qt::Key_Return);
+            });
+            steps.push_back([] { Click(GetDlgItem(GetActiveWindow(), kIdBrowse)); });
+            steps.push_back([&] {
+                const HWND browse = GetActiveWindow();
+                EXPECT_EQ(GetWindowText(browse), "Browse");
+                ClickLine(browse, kIdBrowseList, line);
+            });
+            steps.push_back([] { Press(GetFocus(), Qt::Key_Return); });
+        }
+        steps.push_back([&] {
+            const HWND dialog = GetActiveWindow();
+            EXPECT_EQ(GetWindowText(dialog), "Select Files");
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kIdInfo)));
+            EXPECT_GT(PaintedShare(dialog), 0.9);
+            if (!c.browsed && DirectoryOf(c.name).empty()) Shoot(dialog, "select_files_blank.png");
+            Click(GetDlgItem(dialog, IDOK));
+        });
+        RunWhenIdle(std::move(steps));
+        const std::optional<std::string> chosen = RunSelectFilesDialog(app_, owner_);
+        SetIdleHook(nullptr);
+        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(AddFilesToList(app_, *chosen, true)) << *chosen;
+        ASSERT_EQ(app_.list.size(), 1u);
+        EXPECT_EQ(app_.list[0].path, path);
+    }
+    EXPECT_TRUE(view_.boxes.empty());
+    EXPECT_EQ(view_.beeps, 0);
 }
 
 // The playback window comes to rest on the last frame of an AVI; that is its end, after which the
