@@ -270,6 +270,31 @@ TEST_F(FileDialogs, ATemplateAndAHookCustomiseAMultipleSelection) {
     EXPECT_EQ(GetOpenFileName(request), -1);
 }
 
+// With several names allowed, a typed pattern in a directory with a blank is one pattern still.
+TEST_F(FileDialogs, AMultipleSelectionOpensAPatternInADirectoryWithABlank) {
+    CreateDirectory(dir_ / "dir blank");
+    Touch(dir_ / "dir blank/clip.avi");
+    Touch(dir_ / "dir blank/tone.wav");
+    OPENFILENAME request = Request();
+    request.Flags |= OFN_ALLOWMULTISELECT;
+    std::vector<std::string> lines;
+    RunWhenIdle({
+        [&] {
+            TypeName(GetActiveWindow(), "dir blank/*.wav");
+            Press(Qt::Key_Return);
+        },
+        [&] {
+            EXPECT_EQ(FindMessageBox(), nullptr);  // nor a file "dir" that is not there
+            lines = Lines(GetActiveWindow(), lst1);
+            Press(Qt::Key_Escape);
+        },
+        [&] { Press(Qt::Key_Escape); },
+    });
+    EXPECT_EQ(GetOpenFileName(request), 0);
+    EXPECT_EQ(GetCurrentDirectory(), dir_ / "dir blank");
+    EXPECT_THAT(lines, ElementsAre("tone.wav"));
+}
+
 TEST_F(FileDialogs, TenThousandFilesAllShow) {
     CreateDirectory(dir_ / "many");
     for (int i = 0; i < 10000; ++i) Touch(dir_ / Format("many/clip%05d.avi", i));
