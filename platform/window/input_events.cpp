@@ -36,6 +36,13 @@ int QtKeyOf(WPARAM vk) {
     return Qt::Key_unknown;
 }
 
+Qt::KeyboardModifiers ModifiersOf(WPARAM flags) {
+    Qt::KeyboardModifiers modifiers;
+    if (flags & MK_SHIFT) modifiers |= Qt::ShiftModifier;
+    if (flags & MK_CONTROL) modifiers |= Qt::ControlModifier;
+    return modifiers;
+}
+
 }  // namespace
 
 WPARAM VirtualKeyOf(int key) {
@@ -74,11 +81,11 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button, bool doubleClicks) 
 
 QEvent* BuildInput(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, QWidget*& to) {
     to = widget;
+    // A key message carries Shift and Ctrl in the low word of lParam; a mouse message in wParam,
+    // beside its buttons, since its lParam is the point.
     const uint16_t flags = LOWORD(lParam);
-    Qt::KeyboardModifiers modifiers;
-    if (flags & MK_SHIFT) modifiers |= Qt::ShiftModifier;
-    if (flags & MK_CONTROL) modifiers |= Qt::ControlModifier;
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP) {
+        Qt::KeyboardModifiers modifiers = ModifiersOf(flags);
         if (message == WM_SYSKEYDOWN && wParam != VK_F10) modifiers |= Qt::AltModifier;
         int key = QtKeyOf(wParam);
         if (key == Qt::Key_Tab && (flags & MK_SHIFT)) key = Qt::Key_Backtab;
@@ -88,7 +95,7 @@ QEvent* BuildInput(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, 
                              modifiers, text);
     }
     if (message == WM_CHAR && wParam >= 0x20) {
-        return new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, modifiers,
+        return new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, ModifiersOf(flags),
                              QString(QChar(static_cast<char16_t>(wParam))));
     }
     if (message < WM_MOUSEFIRST || message > WM_MOUSELAST) return nullptr;
@@ -114,5 +121,5 @@ QEvent* BuildInput(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, 
                            : QEvent::MouseButtonDblClick;
         if (type != QEvent::MouseButtonRelease) buttons |= button;
     }
-    return new QMouseEvent(type, local, global, button, buttons, modifiers);
+    return new QMouseEvent(type, local, global, button, buttons, ModifiersOf(wParam));
 }

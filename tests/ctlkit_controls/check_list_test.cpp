@@ -76,8 +76,9 @@ class CheckList : public testing::Test {
         if (!shown) return {dialog, at};
         return {shown, shown->mapFrom(dialog, at)};
     }
-    void Click(int id, int row) {
-        const auto [target, at] = OnScreen(id, Row(id, row));
+    void Click(int id, int row) { ClickAt(id, Row(id, row)); }
+    void ClickAt(int id, QPoint point) {
+        const auto [target, at] = OnScreen(id, point);
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
         test_.pump.Run();
     }
@@ -223,6 +224,25 @@ TEST_F(CheckList, PressOrReleaseTogglesAsTheListIsMarked) {
     Click(kIdPlain, 0);
     Key(Qt::Key_Space);
     EXPECT_EQ(Check(kIdPlain, 0), -1);
+}
+
+// Wherever across the item the user clicks, the press toggles, and so does a second press on the
+// item that the first one selected.
+TEST_F(CheckList, EveryClickTogglesAtEveryPointAcrossTheItem) {
+    auto* widget = static_cast<QListWidget*>(WidgetOf(List(kIdOnPress)));
+    const QRect item = widget->visualItemRect(widget->item(1));
+    for (int x = item.left(); x <= item.right(); ++x) {
+        const QPoint at(x, item.center().y());
+        ClickAt(kIdOnPress, at);
+        ASSERT_EQ(Check(kIdOnPress, 1), 1) << x;
+        ClickAt(kIdOnPress, at);
+        ASSERT_EQ(Check(kIdOnPress, 1), 0) << x;
+        ClickAt(kIdOnRelease, at);
+        ASSERT_EQ(Check(kIdOnRelease, 1), 1) << x;
+        ClickAt(kIdOnRelease, at);
+        ASSERT_EQ(Check(kIdOnRelease, 1), 0) << x;
+    }
+    EXPECT_TRUE(moved.empty());
 }
 
 TEST_F(CheckList, DraggingAnItemMovesItWithItsCheck) {

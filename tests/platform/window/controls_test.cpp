@@ -231,6 +231,33 @@ TEST(Controls, ListBoxMessagesKeepTextDataAndSelection) {
     DestroyWindow(top);
 }
 
+// A mouse message keeps Shift and Ctrl beside its buttons in wParam; the point in lParam says
+// nothing of them, wherever across the item it lies.
+TEST(Controls, AClickIsACtrlClickOnlyWhenItsFlagsSaySo) {
+    Pump pump;
+    const HWND top = pump.CreateRecorder("Clicks", RECT::At(0, 0, 200, 200));
+    const HWND list = CreateWindow(kListBoxClass, "", WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL,
+                                   RECT::At(0, 0, 120, 80), top, 1);
+    ItemList items(list);
+    for (const char* name : {"a", "b", "c"}) items.Add(name);
+    pump.Run();
+    RECT second, third;
+    SendMessage(list, LB_GETITEMRECT, 1, ParamOf(&second));
+    SendMessage(list, LB_GETITEMRECT, 2, ParamOf(&third));
+    const auto click = [&](const RECT& row, int x, WPARAM keys) {
+        const LPARAM at = MAKELONG(x, (row.top + row.bottom) / 2);
+        SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+        SendMessage(list, WM_LBUTTONUP, keys, at);
+    };
+    for (int x = second.left; x < second.right; ++x) {
+        click(second, x, 0);
+        ASSERT_THAT(items.Selection(), ElementsAre(1)) << x;
+        click(third, x, MK_CONTROL);
+        ASSERT_THAT(items.Selection(), ElementsAre(1, 2)) << x;
+    }
+    DestroyWindow(top);
+}
+
 TEST(Controls, OwnerDrawnListsAskTheirParent) {
     Pump pump;
     static std::vector<DRAWITEMSTRUCT> drawn;
