@@ -22,27 +22,6 @@ struct DialogState {
     int result = -1;
 };
 
-LRESULT DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto state = WindowExtra<DialogState>(dialog);
-    if (state->procedure) {
-        // A copy, since the procedure may end and destroy the dialog.
-        const DLGPROC procedure = state->procedure;
-        if (const LRESULT handled = procedure(dialog, message, wParam, lParam)) return handled;
-    }
-    switch (message) {
-        case WM_CLOSE:
-            SendCommand(dialog, {IDCANCEL, GetDlgItem(dialog, IDCANCEL), BN_CLICKED});
-            return 0;
-        case WM_SYSCOMMAND:
-            if (wParam == SC_CLOSE) {
-                SendMessage(dialog, WM_CLOSE);
-                return 0;
-            }
-            return DefWindowProc(dialog, message, wParam, lParam);
-        default: return DefWindowProc(dialog, message, wParam, lParam);
-    }
-}
-
 // By the control's own style: a dialog is set up before it is shown.
 bool CanTakeFocus(HWND control) {
     return (GetWindowStyle(control) & WS_VISIBLE) && IsWindowEnabled(control);
@@ -82,6 +61,42 @@ HWND NextInGroup(HWND control, bool backwards) {
         if (CanTakeFocus(other)) return other;
     }
     return nullptr;
+}
+
+// A dialog keeps no focus for itself: it hands it on to the control that last had it, or else to
+// its first tab stop, so that Tab, the arrows and Enter work from the start.
+void HandOnFocus(HWND dialog) {
+    const auto record = FindWindowRecord(dialog);
+    const HWND last = record ? record->focusBelow : nullptr;
+    if (IsWindow(last) && IsChild(dialog, last) && CanTakeFocus(last)) {
+        SetFocus(last);
+    } else if (const HWND first = NextTabStop(dialog, nullptr, false)) {
+        GotoDlgCtrl(first);
+    }
+}
+
+LRESULT DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto state = WindowExtra<DialogState>(dialog);
+    if (state->procedure) {
+        // A copy, since the procedure may end and destroy the dialog.
+        const DLGPROC procedure = state->procedure;
+        if (const LRESULT handled = procedure(dialog, message, wParam, lParam)) return handled;
+    }
+    switch (message) {
+        case WM_SETFOCUS:
+            if (GetFocus() == dialog) HandOnFocus(dialog);
+            return 0;
+        case WM_CLOSE:
+            SendCommand(dialog, {IDCANCEL, GetDlgItem(dialog, IDCANCEL), BN_CLICKED});
+            return 0;
+        case WM_SYSCOMMAND:
+            if (wParam == SC_CLOSE) {
+                SendMessage(dialog, WM_CLOSE);
+                return 0;
+            }
+            return DefWindowProc(dialog, message, wParam, lParam);
+        default: return DefWindowProc(dialog, message, wParam, lParam);
+    }
 }
 
 uint32_t ButtonKind(HWND control) {
@@ -234,6 +249,8 @@ HWND CreateDialog(const DialogTemplate& layout, HWND parent, DLGPROC procedure, 
 int DialogBox(const DialogTemplate& layout, HWND owner, DLGPROC procedure, LPARAM parameter,
               HINSTANCE instance) {
     const HWND top = owner ? GetTopLevelWindow(owner) : nullptr;
+    // Before the dialog takes the focus.
+    const HWND formerFocus = GetFocus();
     DialogTemplate popup = layout;
     popup.style &= ~(WS_CHILD | WS_VISIBLE);
     const HWND dialog = CreateDialogWindow(popup, top, std::move(procedure), parameter, instance);
@@ -244,7 +261,6 @@ int DialogBox(const DialogTemplate& layout, HWND owner, DLGPROC procedure, LPARA
     CancelCapture();
     const bool ownerWasEnabled = top && IsWindowEnabled(top);
     if (ownerWasEnabled) EnableWindow(top, false);
-    const HWND formerFocus = GetFocus();
     if (!state->ended) ShowWindow(dialog, true);
     if (const HWND first = NextTabStop(dialog, nullptr, false);
         first && !IsChild(dialog, GetFocus())) {
@@ -263,7 +279,13 @@ int DialogBox(const DialogTemplate& layout, HWND owner, DLGPROC procedure, LPARA
     }
     if (ownerWasEnabled) EnableWindow(top, true);
     DestroyWindow(dialog);
-    if (IsWindow(formerFocus)) SetFocus(formerFocus);
+    // The owner gets back the control that had the focus, or else hands it on as it does when it
+    // is activated.
+    if (IsWindow(formerFocus) && IsWindowEnabled(formerFocus)) {
+        SetFocus(formerFocus);
+    } else if (top && IsWindowEnabled(top)) {
+        SetFocus(top);
+    }
     if (top) SetForegroundWindow(top);
     return state->result;
 }

@@ -44,7 +44,8 @@ struct WindowRecord {
     QPointer<QWidget> frame;   // of a top-level window: the Qt window around menu bar and client
     QPointer<QMenuBar> menuBar;
     HMENU systemMenu = nullptr;
-    HWND lastFocus = nullptr;  // of a top-level window, for its next activation
+    HWND lastFocus = nullptr;   // of a top-level window, for its next activation
+    HWND focusBelow = nullptr;  // the window under this one that last had the focus
 
     // A window of our own keeps its picture; a standard control's widget paints itself.
     std::shared_ptr<Bitmap::Pixels> picture;

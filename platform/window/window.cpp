@@ -602,6 +602,12 @@ HWND SetFocus(HWND window) {
     const auto record = FindWindowRecord(window);
     if (record->widget) record->widget->setFocus(Qt::OtherFocusReason);
     if (const auto top = FindWindowRecord(GetTopLevelWindow(window))) top->lastFocus = window;
+    // Each window above it up to the top-level one remembers it: a dialog hands the focus back.
+    for (auto above = record; !above->IsTopLevel();) {
+        above = FindWindowRecord(above->parent);
+        if (!above) break;
+        above->focusBelow = window;
+    }
     SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(former));
     return former;
 }

@@ -337,6 +337,18 @@ TEST(Drive, SelectFilesAddsNamesWithBlanks) {
     }
 }
 
+// From the start the focus is on the first control: Tab goes on to Select and Enter opens it, and
+// after the dialog is cancelled the focus is back on Select.
+TEST(Drive, TheKeyboardReachesSelectFromTheStart) {
+    const Program program;
+    program.Preferences("SaveWhenExit=0\n");
+    // The subject field is Select Files' own.
+    const CommandResult run =
+        program.Drive({"key:Tab", "key:Enter", "show:180", "click:2", "key:Enter", "show:180"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "180: \n180: \n");
+}
+
 TEST(Drive, HelpHasATopicForEveryPageAndTheToolbar) {
     const Program program;
     Tone(program, "a.wav", "0.2");

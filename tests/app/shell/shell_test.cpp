@@ -187,6 +187,51 @@ TEST(Shell, StartsOnceShowsTooltipsAndClosesAfterTheBatch) {
     SetIdleHook(nullptr);
 }
 
+// The focus starts on the first control and comes back to where it was after a modal dialog, so
+// the keyboard alone reaches Select and opens it.
+TEST(Shell, TabAndEnterWorkFromTheStartAndAfterADialog) {
+    char* argv[] = {const_cast<char*>("clipconv"), nullptr};
+    ASSERT_TRUE(StartClipconv(1, argv));
+    Shell& shell = TheShell();
+    ASSERT_TRUE(RunUntil([&] { return !shell.app.busy; }, 5000));
+    const HWND list = GetDlgItem(shell.dialog, kIdFileList);
+    const HWND select = GetDlgItem(shell.dialog, kIdSelect);
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_NE(GetFocus(), nullptr);
+        QTest::keyClick(WidgetOf(GetFocus()), key, modifiers);
+        RunUntil([] { return false; }, 50);
+    };
+    EXPECT_EQ(GetFocus(), list);
+    OpenFromSystemMenu(kSysPreferences, "Moxan Streamwright", IDCANCEL, "preferences.png");
+    EXPECT_EQ(GetFocus(), list);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(GetFocus(), select);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(GetFocus(), list);
+    press(Qt::Key_Tab);
+
+    std::string opened;
+    SetIdleHook([&] {
+        for (const HWND top : GetChildWindows(nullptr)) {
+            if (!opened.empty() || !IsWindowVisible(top) || GetClassName(top) != kDialogClass) {
+                continue;
+            }
+            opened = GetWindowText(top);
+            PostCommand(top, {IDCANCEL, GetDlgItem(top, IDCANCEL), BN_CLICKED});
+            return true;
+        }
+        return false;
+    });
+    press(Qt::Key_Return);
+    RunUntil([&] { return !opened.empty(); }, 3000);
+    SetIdleHook(nullptr);
+    EXPECT_EQ(opened, "Select Files");
+    EXPECT_EQ(GetFocus(), select);
+
+    PostMessage(shell.frame, WM_COMMAND, kCmdExit, 0);
+    EXPECT_EQ(RunMessageLoop(), 0);
+}
+
 TEST(Help, ThePagesNameOnlyControlsThatTheyHave) {
     std::vector<std::string> captions;
     for (const DialogItem& item : MainDialogTemplate().items) {

@@ -309,6 +309,47 @@ TEST(Dialogs, ModalDialogsRunTheirOwnLoopAndEscCancels) {
     EXPECT_EQ(DialogBox({"Broken", 50, 50, broken}, owner, Recorder(seen)), -1);
 }
 
+// A dialog given the focus hands it on: to the control that last had it, else to its first tab
+// stop. After a modal dialog the owner gets back the control that had the focus, or hands it on
+// when that control can no longer take it.
+TEST(Dialogs, TheFocusGoesToAControlAndComesBackAfterAModalDialog) {
+    Pump pump;
+    Seen seen;
+    const DLGPROC recorder = Recorder(seen);
+    const DLGPROC focusless = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+        return message == WM_INITDIALOG ? 0 : recorder(dialog, message, wParam, lParam);
+    };
+    const HWND frame = pump.CreateRecorder("Frame", RECT::At(0, 0, 300, 300));
+    const HWND elsewhere = pump.CreateRecorder("Elsewhere", RECT::At(300, 0, 100, 100));
+    DialogTemplate child = kLayout;
+    child.style = WS_CHILD | WS_VISIBLE;
+    for (const DialogTemplate& layout : {child, kLayout}) {
+        SCOPED_TRACE(layout.style & WS_CHILD ? "in a frame" : "on its own");
+        const HWND dialog = CreateDialog(layout, frame, focusless);
+        const HWND name = GetDlgItem(dialog, kIdName), apply = GetDlgItem(dialog, kIdApply);
+        ShowWindow(dialog, true);
+        SetFocus(dialog);
+        EXPECT_EQ(GetFocus(), name);
+        SetFocus(apply);
+        SetFocus(elsewhere);
+        SetFocus(dialog);
+        EXPECT_EQ(GetFocus(), apply);
+        RunWhenIdle({[] { QTest::keyClick(WidgetOf(GetFocus()), Qt::Key_Escape); }});
+        EXPECT_EQ(DialogBox(kLayout, dialog, recorder), IDCANCEL);
+        EXPECT_EQ(GetFocus(), apply);
+        RunWhenIdle({[&] {
+            EnableWindow(apply, false);
+            QTest::keyClick(WidgetOf(GetFocus()), Qt::Key_Escape);
+        }});
+        EXPECT_EQ(DialogBox(kLayout, dialog, recorder), IDCANCEL);
+        EXPECT_EQ(GetFocus(), IsChild(frame, dialog) ? frame : name);
+        SetIdleHook(nullptr);
+        DestroyWindow(dialog);
+    }
+    DestroyWindow(elsewhere);
+    DestroyWindow(frame);
+}
+
 TEST(Dialogs, ItemHelpersReadNumbersStrictly) {
     Pump pump;
     Seen seen;
