@@ -80,7 +80,8 @@ std::string FormatTagName(uint16_t formatTag, std::string_view codecName) {
     return codecName.empty() ? Text(kStrUnknownCompression) : std::string(codecName);
 }
 
-DialogFields AviInfoFields(AviFileInfo& info, const std::optional<SourceFacts>& facts,
+DialogFields AviInfoFields(AviFileInfo& info, std::string_view path,
+                           const std::optional<SourceFacts>& facts,
                            std::string_view audioCodecName) {
     const AviTimes times = TimesOf(info, facts);
     const float fps = CutFps(times.rate, times.scale);
@@ -91,7 +92,7 @@ DialogFields AviInfoFields(AviFileInfo& info, const std::optional<SourceFacts>& 
         CopyToField(info.codecDescription, LoadResString(kStrNoCompression));
     }
     DialogFields fields;
-    fields[21] = FileNameOf(FieldText(info.name));
+    fields[21] = FileNameOf(path);
     fields[22] = ByteCountText(info.fileSize);
     fields[23] = FormatText(kStrFramesPerSecond, static_cast<double>(fps));
     fields[24] = FormatText(kStrFrameCount, static_cast<long long>(times.frames));

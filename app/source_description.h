@@ -18,9 +18,11 @@ std::string AudioBitRateText(int32_t layer, int32_t bitRateIndex);
 std::string FormatTagName(uint16_t formatTag, std::string_view codecName);
 
 // The value fields of each information dialog, by control id. The AVI dialog also stores the
-// duration and, when it has none, the description into the record.
+// duration and, when it has none, the description into the record. Its file name comes from the
+// entry's path, since the record's name field holds only the first 63 bytes of a long one.
 using DialogFields = std::map<int, std::string>;
-DialogFields AviInfoFields(AviFileInfo& info, const std::optional<SourceFacts>& facts,
+DialogFields AviInfoFields(AviFileInfo& info, std::string_view path,
+                           const std::optional<SourceFacts>& facts,
                            std::string_view audioCodecName);
 DialogFields WavInfoFields(const WavFileInfo& info, const std::optional<SourceFacts>& facts,
                            std::string_view codecName);

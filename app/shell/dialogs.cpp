@@ -401,7 +401,8 @@ int RunCompressionDialog(HWND owner) {
 void ShowInfoDialog(const SourceEntry& entry, HWND owner) {
     if (const auto* avi = std::get_if<AviSource>(&entry.blocks)) {
         AviFileInfo info = avi->info;
-        const DialogFields fields = AviInfoFields(info, entry.facts, CodecName(info.audioTag));
+        const DialogFields fields =
+            AviInfoFields(info, entry.path, entry.facts, CodecName(info.audioTag));
         RunInfoDialog(owner, "AVI File Information", kAviRows, fields, kHelpAviInfo);
     } else if (const auto* wav = std::get_if<WavSource>(&entry.blocks)) {
         const DialogFields fields =

@@ -10,6 +10,7 @@
 #include "app/source_description.h"
 #include "app/source_list.h"
 #include "app/string_table.h"
+#include "platform/system/text.h"
 #include "tests/app/recording_view.h"
 
 namespace {
@@ -261,7 +262,11 @@ TEST(Descriptions, WordSizesRatesAndModes) {
     avi.scale = 1001;
     avi.frames = 300;
     avi.compression = 125;
-    DialogFields fields = AviInfoFields(avi, std::nullopt, "");
+    // A name longer than the record's name field is shown whole, from the entry's path.
+    const std::string name = std::string(66, 'n') + ".avi";
+    CopyToField(avi.name, "/clips/" + name);
+    DialogFields fields = AviInfoFields(avi, "/clips/" + name, std::nullopt, "");
+    EXPECT_EQ(fields[21], name);
     EXPECT_EQ(fields[23], "29.970 Frames/Sec");
     EXPECT_EQ(fields[25], "10.01 Secs");
     EXPECT_EQ(fields[28], "No Compression");
@@ -269,7 +274,8 @@ TEST(Descriptions, WordSizesRatesAndModes) {
     EXPECT_EQ(fields[10], "No Audio");
     EXPECT_EQ(avi.duration, 1001);
     // A long file's facts hold what its 16-bit fields cannot.
-    fields = AviInfoFields(avi, SourceFacts{.rate = 25, .scale = 1, .frames = 100000}, "");
+    fields = AviInfoFields(avi, "/clips/" + name,
+                           SourceFacts{.rate = 25, .scale = 1, .frames = 100000}, "");
     EXPECT_EQ(fields[24], "100000 Frames");
     EXPECT_EQ(fields[25], "4000.00 Secs");
 

@@ -305,6 +305,19 @@ TEST(Drive, InfoShowsTheEndOfALongName) {
     EXPECT_NE(shots[0], shots[1]);
 }
 
+// The AVI dialog shows the whole of a name that its record cannot hold, extension and all.
+TEST(Drive, AviInfoShowsTheWholeOfALongName) {
+    const Program program;
+    const std::string name =
+        "A very long recording name from the holiday at the lake shore 2026.avi";
+    ASSERT_EQ(name.size(), 70u);
+    Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25:duration=0.2 -c:v rawvideo -pix_fmt bgr24 \"" +
+           program.Path(name) + "\"");
+    const CommandResult run = program.Drive({"click:1202", "show:21", "click:1"}, {name});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "21: " + name + "\n");
+}
+
 TEST(Drive, SelectFilesInfoDescribesTheTypedFile) {
     const Program program;
     Tone(program, "tone.mp2", "1 -c:a mp2 -b:a 128k");
