@@ -483,7 +483,10 @@ std::string CurrentPath() {
 }
 
 std::string FirstToken(std::string_view text) {
-    const std::vector<std::string> names = SplitNames(text);
+    // A typed path with a blank, or a pattern in a directory with one, is read whole.
+    const std::string_view whole = TrimBlanks(text);
+    const std::vector<std::string> names =
+        IsOnePath(whole) ? std::vector{std::string(whole)} : SplitNames(text);
     if (names.empty()) return {};
     return names.front().substr(0, names.front().find(';'));
 }

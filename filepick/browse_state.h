@@ -55,7 +55,7 @@ MOXAN_EXPORT LRESULT FINDFILEHOOKDLGPROC(HWND dialog, UINT message, WPARAM wPara
 void RecordBrowseError(uint16_t function, uint16_t step, int id);
 // The current directory as the disk helpers give it.
 std::string CurrentPath();
-// The first name of a text of names, up to a ';'.
+// The first name of a text of names, up to a ';'; a text that is one path whole is that name.
 std::string FirstToken(std::string_view text);
 std::string Text(int id);
 // A message box of the dialog, with the product's caption.

@@ -321,6 +321,28 @@ TEST_F(BrowseLibrary, ANameWithABlankIsScannedForWholeAndChosenWhole) {
     EXPECT_EQ(TakeBlock(block), dir_ / "sub/with blank.avi");
 }
 
+// A pattern typed in a directory with a blank, without quotes, is scanned for whole.
+TEST_F(BrowseLibrary, AScanFromADirectoryWithABlankSearchesIt) {
+    for (const char* name : {"dir blank/a.avi", "dir blank/sub/b.avi", "dir/c.avi"}) {
+        Touch(dir_ / name);
+    }
+    RunWhenIdle({
+        [&] {
+            const HWND dialog = GetActiveWindow();
+            TypeInto(dialog, edt1, dir_ / "dir blank/*.avi");
+            Click(dialog, kIdScan);
+        },
+        [&] {
+            EXPECT_THAT(Lines(GetActiveWindow(), kIdSingle),
+                        testing::UnorderedElementsAre("a.avi\t" + (dir_ / "dir blank"),
+                                                      "b.avi\t" + (dir_ / "dir blank/sub")));
+            Press(Qt::Key_Escape);
+        },
+    });
+    HGLOBAL block = nullptr;
+    EXPECT_EQ(Find(dir_ / "*.avi", &block), kBrowseCancelled);
+}
+
 TEST_F(BrowseLibrary, HelpShowsTheTopicOfTheBrowseDialogUntilTheDialogCloses) {
     std::string box = "(not looked at)";
     std::string title;
