@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <span>
 
@@ -33,19 +34,33 @@ constexpr int kLargestPacketHeader = kPacketStartBytes + kStdFieldBytes + kPtsAn
 // The SCR gives the arrival of the byte that ends its own field, the ninth of the pack.
 constexpr int kScrByte = 8;
 constexpr int64_t kPackInterval = 45000;   // ticks
-constexpr int64_t kStampInterval = 45000;  // ticks; the standard asks for at most 0.7 s
+// Ticks after which a stream's next unit takes a stamp: with a unit's period on top, stamps stay
+// within the 0.7 s that ISO/IEC 11172-1 allows between them, as packs do between their SCRs.
+constexpr int64_t kStampInterval = 45000;
 // A decoding time in a stamp is cut to whole ticks; the time units are held to is one earlier.
 constexpr double kStampRounding = 1.0;
 constexpr double kSameTime = 1e-6;  // ticks
-// Rounds of laying out the packets for a delay and taking the delay that layout needs.
+// Rounds of laying out the packets for a delay and taking the delay that layout needs; a search
+// that finds none in time after a few gives up on the buffers it has.
 constexpr int kScheduleRounds = 10;
+constexpr int kMissesBeforeGivingUp = 3;
 constexpr double kCloseEnough = 90;  // ticks: a millisecond
+// Buffers that are too small are doubled up to what their fields can say, so many times at most.
+constexpr int kAttempts = 12;
+constexpr int kStdSizeField = 8191;  // 13 bits
+constexpr int kAudioSide = 0;
+constexpr int kVideoSide = 1;
+constexpr double kLongestPacketTime = 0.1;  // seconds
+constexpr int64_t kSmallestPayload = 64;
+constexpr int64_t kSmallestPadding = 16;  // bytes of a whole padding packet
 // ISO/IEC 11172-1, 2.4.6: a constrained stream's buffers and its packets per second, which may
 // grow with the rate above 5 Mbit/s.
 constexpr int64_t kConstrainedVideoBuffer = 46 * 1024;
 constexpr int64_t kConstrainedAudioBuffer = 4096;
 constexpr double kConstrainedPacketRate = 300;
 constexpr double kConstrainedRateStep = 5e6;  // bits per second
+constexpr std::array<int64_t, 2> kLargestBounds{kStdSizeField * kAudioBufferUnit,
+                                                kStdSizeField* kVideoBufferUnit};
 
 int64_t Ceil(double value) {
     return static_cast<int64_t>(std::ceil(value));
@@ -111,6 +126,22 @@ struct Buffer {
         arrived += packet.count;
         peak = std::max(peak, arrived - removed);
     }
+    // Lets every unit due before `time` leave.
+    void LeaveBefore(double time) {
+        for (; next < stream.begins.size() && delay + stream.decoding[next] < time; ++next) {
+            removed += stream.End(next) - stream.Begin(next);
+        }
+    }
+    int64_t Held() const { return arrived - removed; }
+    // When enough units will have left for `count` more bytes to stay within `bound`.
+    double RoomAt(int64_t count, int64_t bound) const {
+        int64_t held = Held();
+        for (size_t unit = next; unit < stream.begins.size(); ++unit) {
+            held -= stream.End(unit) - stream.Begin(unit);
+            if (held + count <= bound) return delay + stream.decoding[unit];
+        }
+        return std::numeric_limits<double>::infinity();
+    }
 };
 
 // Where a stream stands while it is laid out.
@@ -123,77 +154,164 @@ struct Cursor {
     bool first = true;
 
     int64_t Left() const { return stream.size - sent; }
-    // The unit whose stamps the next `count` bytes carry, or -1.
-    int32_t Stamp(int64_t count) {
-        const size_t unit = nextKey;
-        if (unit >= stream.keys.size() || stream.keys[unit] >= sent + count) return -1;
-        // Readers differ on whether a stamp may go with a unit whose headers began in an
-        // earlier packet, so it never does.
-        if (!stream.headers.empty() && stream.headers[unit] < sent) return -1;
-        if (!first && stream.stamped[unit] - lastStamp <= kStampInterval) return -1;
-        lastStamp = stream.stamped[unit];
-        return static_cast<int32_t>(unit);
+    // Where the bytes that go with unit u begin: its headers, or its key.
+    int64_t Lead(size_t unit) const {
+        return stream.headers.empty() ? stream.keys[unit] : stream.headers[unit];
     }
-    void Advance(int64_t count) {
+    // The next packet of at most `largest` bytes, and the unit whose stamps it carries, or -1.
+    // A packet stops short of a unit whose stamp is due, so that the unit starts the next one.
+    std::pair<int64_t, int32_t> Next(int64_t largest) const {
+        int64_t count = std::min(Left(), largest);
+        int32_t stamped = -1;
+        int64_t last = lastStamp;
+        size_t unit = nextKey;
+        const auto due = [&](size_t u) { return stream.stamped[u] - last > kStampInterval; };
+        // Readers differ on whether a stamp may go with a unit whose headers began in an earlier
+        // packet, so it never does.
+        if (unit < stream.keys.size() && stream.keys[unit] < sent + count && Lead(unit) >= sent &&
+            (first || due(unit))) {
+            stamped = static_cast<int32_t>(unit);
+            last = stream.stamped[unit];
+            ++unit;
+        }
+        for (; unit < stream.keys.size() && Lead(unit) < sent + count; ++unit) {
+            if (Lead(unit) > sent && due(unit)) {
+                count = Lead(unit) - sent;
+                break;
+            }
+        }
+        return {count, stamped};
+    }
+    void Advance(int64_t count, int32_t stamped) {
+        if (stamped >= 0) lastStamp = stream.stamped[static_cast<size_t>(stamped)];
         first = false;
         sent += count;
         while (nextKey < stream.keys.size() && stream.keys[nextKey] < sent) ++nextKey;
         while (whole < stream.begins.size() && stream.End(whole) <= sent) ++whole;
     }
+    // When the first unit not yet wholly sent must be in its buffer.
+    double Deadline(double delay) const {
+        return whole < stream.decoding.size() ? delay + stream.decoding[whole]
+                                              : std::numeric_limits<double>::infinity();
+    }
 };
 
-// The packets in order for a start-up delay: video as fast as the rate allows, and a packet of
-// sound whenever the sound in the buffer would run out within the time of two packets.
-void LayOut(const MuxPlan& plan, double delay, Buffer& videoBuffer, Buffer& audioBuffer,
-            std::vector<PlannedPacket>* packets) {
-    const Stream& video = videoBuffer.stream;
-    const Stream& audio = audioBuffer.stream;
-    const double ticksPerByte =
-        8.0 * kMuxClock / (static_cast<double>(plan.muxRate) * kBitsPerMuxRateUnit);
-    const double lead =
-        (2.0 * (kMaxPayload + kLargestPacketHeader) + kPackHeaderBytes) * ticksPerByte;
-    Cursor cursors[2] = {{audio}, {video}};
-    Cursor& sound = cursors[0];
-    Cursor& picture = cursors[1];
+// How the packets are paced: the mux rate, the longest packet it allows, and how many bytes each
+// buffer may hold (audio first).
+struct Pacing {
+    int64_t muxRate = 0;
+    std::array<int64_t, 2> bounds{};
+
+    double TicksPerByte() const {
+        return 8.0 * kMuxClock / (static_cast<double>(muxRate) * kBitsPerMuxRateUnit);
+    }
+    // A packet takes a tenth of a second at most, and a pack with its longest packet less than
+    // the pack interval, so that packs and stamps can follow each other closely at any rate.
+    int64_t LargestPayload() const {
+        const double bytes = kMuxClock / TicksPerByte();
+        return std::clamp<int64_t>(
+            static_cast<int64_t>(bytes * kLongestPacketTime) - kLargestPacketHeader,
+            kSmallestPayload, kMaxPayload);
+    }
+};
+
+// What a layout sent: its bytes other than padding, and the most packets in any second.
+struct Layout {
+    int64_t data = 0;
+    int packetsPerSecond = 0;
+};
+
+// The packets in order for a start-up delay: of the streams whose next packet fits in its buffer,
+// the one whose next unit is due first; padding when neither fits.
+Layout LayOut(const Pacing& pacing, double delay, std::array<Buffer, 2>& buffers,
+              std::vector<PlannedPacket>* packets) {
+    const double ticksPerByte = pacing.TicksPerByte();
+    const int64_t largest = pacing.LargestPayload();
+    std::array<Cursor, 2> cursors{Cursor{buffers[0].stream}, Cursor{buffers[1].stream}};
+    Cursor& picture = cursors[kVideoSide];
     int64_t at = 0;  // bytes written
+    Layout layout;
+    std::deque<double> lastSecond;  // when the packets of the last second began
     int64_t packScr = 0;
     int64_t packStart = 0;
-    while (sound.Left() > 0 || picture.Left() > 0) {
+    bool veryFirst = true;
+    while (cursors[0].Left() > 0 || cursors[1].Left() > 0) {
+        // A unit that leaves before the packet begins leaves room for it.
+        const double now = static_cast<double>(at) * ticksPerByte - kStampRounding;
+        int side = -1;
+        std::pair<int64_t, int32_t> next{0, -1};
+        double room = std::numeric_limits<double>::infinity();  // when one of them will fit
+        for (int s = 0; s < 2; ++s) {
+            Cursor& cursor = cursors[s];
+            buffers[s].LeaveBefore(now);
+            if (cursor.Left() == 0) continue;
+            const auto candidate = cursor.Next(largest);
+            const bool fits = buffers[s].Held() + candidate.first <= pacing.bounds[s];
+            if (!fits) room = std::min(room, buffers[s].RoomAt(candidate.first, pacing.bounds[s]));
+            // The stream begins with a picture.
+            const bool mayGo = s == kVideoSide || !picture.first;
+            if (fits && mayGo &&
+                (side < 0 || cursor.Deadline(delay) < cursors[side].Deadline(delay))) {
+                side = s;
+                next = candidate;
+            }
+        }
         PlannedPacket packet;
+        packet.kind = side < 0             ? PacketKind::kPadding
+                      : side == kVideoSide ? PacketKind::kVideo
+                                           : PacketKind::kAudio;
+        int64_t length = 0;  // of the whole packet
+        if (side < 0) {
+            const double wait = std::min(room - now, kMuxClock * kLongestPacketTime);
+            const auto bytes = static_cast<int64_t>(std::ceil(wait / ticksPerByte)) + 1;
+            length = std::clamp<int64_t>(bytes, kSmallestPadding,
+                                         largest + kPacketStartBytes + kNoStampBytes);
+            packet.count = static_cast<int32_t>(length - kPacketStartBytes - kNoStampBytes);
+        } else {
+            packet.count = static_cast<int32_t>(next.first);
+            packet.stampedUnit = next.second;
+            const Stream& stream = cursors[side].stream;
+            const int stampBytes =
+                next.second < 0 ? kNoStampBytes
+                                : (stream.pairs[static_cast<size_t>(next.second)] ? kPtsAndDtsBytes
+                                                                                  : kPtsBytes);
+            length = kPacketStartBytes + kStdFieldBytes + stampBytes + packet.count;
+        }
+        // A new pack before a packet that would end later than the pack interval allows.
         const auto scr = static_cast<int64_t>(static_cast<double>(at) * ticksPerByte);
-        const bool veryFirst = sound.first && picture.first;
-        if (veryFirst || scr - packScr > kPackInterval) {
+        if (veryFirst ||
+            static_cast<double>(at + length) * ticksPerByte - static_cast<double>(packScr) >
+                kPackInterval) {
             packet.pack = true;
             packet.scr = scr;
             packScr = scr;
             packStart = at;
-            at += kPackHeaderBytes + (veryFirst ? kSystemHeaderBytes : 0);
+            const int64_t headers = kPackHeaderBytes + (veryFirst ? kSystemHeaderBytes : 0);
+            at += headers;
+            layout.data += headers;
+            veryFirst = false;
         }
-        const double now = static_cast<double>(at) * ticksPerByte;
-        const double soundLasts = sound.whole < audio.decoding.size()
-                                      ? delay + audio.decoding[sound.whole]
-                                      : std::numeric_limits<double>::infinity();
-        const bool soundDue = sound.Left() > 0 &&
-                              (picture.Left() == 0 || (!picture.first && soundLasts < now + lead));
-        Cursor& cursor = soundDue ? sound : picture;
-        packet.video = !soundDue;
-        packet.count = static_cast<int32_t>(std::min<int64_t>(cursor.Left(), kMaxPayload));
-        packet.stampedUnit = cursor.Stamp(packet.count);
-        const int stampBytes =
-            packet.stampedUnit < 0
-                ? kNoStampBytes
-                : (cursor.stream.pairs[static_cast<size_t>(packet.stampedUnit)] ? kPtsAndDtsBytes
-                                                                                : kPtsBytes);
-        const int64_t payload = at + kPacketStartBytes + kStdFieldBytes + stampBytes;
-        const double origin =
-            static_cast<double>(packScr) - static_cast<double>(packStart + kScrByte) * ticksPerByte;
-        (packet.video ? videoBuffer : audioBuffer)
-            .Take({cursor.sent, packet.count, origin + static_cast<double>(payload) * ticksPerByte,
-                   ticksPerByte});
-        at = payload + packet.count;
-        cursor.Advance(packet.count);
+        const double begins = static_cast<double>(at) * ticksPerByte;
+        while (!lastSecond.empty() && begins - lastSecond.front() >= kMuxClock) {
+            lastSecond.pop_front();
+        }
+        lastSecond.push_back(begins);
+        layout.packetsPerSecond =
+            std::max(layout.packetsPerSecond, static_cast<int>(lastSecond.size()));
+        if (side >= 0) {
+            const int64_t payload = at + length - packet.count;
+            const double origin = static_cast<double>(packScr) -
+                                  static_cast<double>(packStart + kScrByte) * ticksPerByte;
+            buffers[side].Take({cursors[side].sent, packet.count,
+                                origin + static_cast<double>(payload) * ticksPerByte,
+                                ticksPerByte});
+            cursors[side].Advance(packet.count, packet.stampedUnit);
+            layout.data += length;
+        }
+        at += length;
         if (packets) packets->push_back(packet);
     }
+    return layout;
 }
 
 Stream VideoStream(const MuxPlan& plan, const FrameSizeTable& sizes, const MuxUnits& units) {
@@ -226,6 +344,80 @@ Stream AudioStream(const MuxPlan& plan, const MuxUnits& units) {
     return audio;
 }
 
+// How long the streams last after the start-up delay, in ticks: the pictures to the end of the
+// last one's period, the sound to the end of its last frame.
+double Span(const MuxPlan& plan, int frames, size_t audioFrames) {
+    const double pictures = PictureTime(plan, frames);
+    return audioFrames == 0
+               ? pictures
+               : std::max(pictures, AudioFrameTime(plan, static_cast<int64_t>(audioFrames)));
+}
+
+// The least mux rate that carries `bytes` in `span` ticks.
+int64_t RateFor(int64_t bytes, double span) {
+    const double seconds = span / kMuxClock;
+    return std::max<int64_t>(1, Ceil(static_cast<double>(bytes) / seconds / kMuxRateUnit));
+}
+
+// One layout and what the buffers made of it.
+struct Outcome {
+    std::array<Buffer, 2> buffers;
+    int64_t data = 0;
+    int packetsPerSecond = 0;
+    double Needed() const {
+        return std::ceil(std::max(buffers[kAudioSide].needed, buffers[kVideoSide].needed));
+    }
+};
+
+Outcome Run(const Pacing& pacing, double delay, const Stream& audio, const Stream& video,
+            std::vector<PlannedPacket>* packets) {
+    Outcome outcome{{Buffer{audio, delay}, Buffer{video, delay}}};
+    const Layout layout = LayOut(pacing, delay, outcome.buffers, packets);
+    outcome.data = layout.data;
+    outcome.packetsPerSecond = layout.packetsPerSecond;
+    return outcome;
+}
+
+// The least start-up delay found for which every unit is in time, and which streams came late
+// when none was.
+struct Delay {
+    double delay = 0;
+    bool found = false;
+    std::array<bool, 2> late{};
+};
+
+// Every stream is laid out anew for each delay, so a delay that suffices is searched for: from
+// the first guess up to what its layout needed, then down to the least between the most that
+// did not suffice and the least that did. A stream that stays late whatever the delay has too
+// small a buffer.
+Delay SearchDelay(const Pacing& pacing, const Stream& audio, const Stream& video, double start) {
+    Delay result;
+    double delay = start;
+    double tooEarly = -1;
+    int misses = 0;
+    for (int round = 0; round < kScheduleRounds; ++round) {
+        const Outcome outcome = Run(pacing, delay, audio, video, nullptr);
+        const double needed = outcome.Needed();
+        double next = 0;
+        if (needed <= delay) {
+            result.delay = delay;
+            result.found = true;
+            next = needed < delay && needed > tooEarly ? needed : std::ceil((tooEarly + delay) / 2);
+            if (tooEarly < 0 && needed >= delay) break;
+        } else {
+            tooEarly = delay;
+            for (int s = 0; s < 2; ++s) result.late[s] = outcome.buffers[s].needed > delay;
+            if (!result.found && ++misses == kMissesBeforeGivingUp) break;
+            next = result.found ? std::ceil((tooEarly + result.delay) / 2) : needed;
+        }
+        if (result.found && result.delay - std::max(tooEarly, 0.0) <= kCloseEnough) break;
+        if (next == delay) break;
+        delay = next;
+    }
+    if (!result.found) result.delay = delay;
+    return result;
+}
+
 }  // namespace
 
 MuxPlan PlanMux(const MuxParams& params, const FrameSizeTable& sizes, int64_t audioBytes) {
@@ -253,7 +445,14 @@ MuxPlan PlanMux(const MuxParams& params, const FrameSizeTable& sizes, int64_t au
     }
     plan.startDelay = Ceil(periods * plan.picturePeriod);
 
-    const double duration = plan.picturePeriod * frames / kMuxClock;
+    // The longer of the two streams: the sound lasts as many frames as its bytes make.
+    double duration = plan.picturePeriod * frames / kMuxClock;
+    if (plan.audioFrameBytes > 0 && audioBytes > 0) {
+        const double soundFrames =
+            std::round(static_cast<double>(audioBytes) / plan.audioFrameBytes);
+        duration =
+            std::max(duration, AudioFrameTime(plan, static_cast<int64_t>(soundFrames)) / kMuxClock);
+    }
     plan.packs = Ceil(duration * kPacksPerSecond);
     plan.videoPackets = Ceil(static_cast<double>(plan.videoBytes) / kMaxPayload);
     plan.audioPackets = Ceil(static_cast<double>(audioBytes) / kMaxPayload);
@@ -269,59 +468,48 @@ MuxSchedule ScheduleMux(const MuxParams& params, const MuxPlan& plan, const Fram
                         const MuxUnits& units) {
     const Stream video = VideoStream(plan, sizes, units);
     const Stream audio = AudioStream(plan, units);
-    // The sound's place in the order depends on the delay, and the delay on the order: lay the
-    // packets out for one delay after another and keep the least that suffices for its own layout,
-    // between the most that did not and the least that did.
-    double delay = static_cast<double>(plan.startDelay);
-    double best = -1;
-    double tooEarly = -1;
-    for (int round = 0; round < kScheduleRounds; ++round) {
-        Buffer videoBuffer{video, delay};
-        Buffer audioBuffer{audio, delay};
-        LayOut(plan, delay, videoBuffer, audioBuffer, nullptr);
-        const double needed = std::ceil(std::max(videoBuffer.needed, audioBuffer.needed));
-        double next = needed;
-        if (needed <= delay) {
-            best = delay;
-            // The sound keeps to the delay that it is laid out for: only the pictures set a floor.
-            next = std::ceil(videoBuffer.needed);
-            if (next >= best) break;
-            if (next <= tooEarly) next = std::ceil((tooEarly + best) / 2);
-        } else {
-            tooEarly = delay;
-            if (best >= 0) next = std::ceil((tooEarly + best) / 2);
+    const double span = Span(plan, std::max(params.frames, 1), units.frameStarts.size());
+    Pacing pacing{plan.muxRate, {kConstrainedAudioBuffer, kConstrainedVideoBuffer}};
+    const auto start = static_cast<double>(plan.startDelay);
+    // The rate is that which carries the stream's own bytes, headers and all, over the time of
+    // the longer stream; padding fills the rest. The packets and so their headers depend a little
+    // on the rate, which therefore follows the layout it is given.
+    pacing.muxRate = RateFor(Run(pacing, start, audio, video, nullptr).data, span);
+    Delay found;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        found = SearchDelay(pacing, audio, video, start);
+        if (found.found) {
+            const int64_t rate =
+                RateFor(Run(pacing, found.delay, audio, video, nullptr).data, span);
+            if (rate <= pacing.muxRate) break;
+            pacing.muxRate = rate;
+            continue;
         }
-        if (best >= 0 && best - tooEarly <= kCloseEnough) break;
-        if (best < 0 && round + 1 == kScheduleRounds) best = needed;
-        delay = next;
+        // A buffer that is too small for what the stream asks of it is doubled.
+        bool raised = false;
+        for (int s = 0; s < 2; ++s) {
+            if (!found.late[s] || pacing.bounds[s] >= kLargestBounds[s]) continue;
+            pacing.bounds[s] = std::min(2 * pacing.bounds[s], kLargestBounds[s]);
+            raised = true;
+        }
+        if (!raised) break;
     }
-    // The layout for that delay, now with its packets and its buffers' peaks. A later start than
-    // the layout was made for only brings every unit in earlier.
+
     MuxSchedule schedule;
-    Buffer videoBuffer{video, best};
-    Buffer audioBuffer{audio, best};
-    LayOut(plan, best, videoBuffer, audioBuffer, &schedule.packets);
-    const double needed = std::ceil(std::max(videoBuffer.needed, audioBuffer.needed));
-    schedule.startDelay = static_cast<int64_t>(std::max(best, needed));
-    int64_t videoPeak = videoBuffer.peak;
-    int64_t audioPeak = audioBuffer.peak;
-    if (needed > best) {
-        Buffer videoLater{video, needed};
-        Buffer audioLater{audio, needed};
-        LayOut(plan, best, videoLater, audioLater, nullptr);
-        videoPeak = videoLater.peak;
-        audioPeak = audioLater.peak;
-    }
-    schedule.videoBufferSize = Ceil(static_cast<double>(videoPeak) / kVideoBufferUnit);
-    schedule.audioBufferSize = Ceil(static_cast<double>(audioPeak) / kAudioBufferUnit);
-    const double duration = plan.picturePeriod * std::max(params.frames, 1) / kMuxClock;
-    const double bitRate = static_cast<double>(plan.muxRate) * kBitsPerMuxRateUnit;
-    const double packetRate = static_cast<double>(schedule.packets.size()) / duration;
+    schedule.muxRate = pacing.muxRate;
+    const Outcome outcome = Run(pacing, found.delay, audio, video, &schedule.packets);
+    schedule.startDelay = static_cast<int64_t>(std::max(found.delay, outcome.Needed()));
+    schedule.videoBufferSize =
+        Ceil(static_cast<double>(outcome.buffers[kVideoSide].peak) / kVideoBufferUnit);
+    schedule.audioBufferSize =
+        Ceil(static_cast<double>(outcome.buffers[kAudioSide].peak) / kAudioBufferUnit);
+    const double bitRate = static_cast<double>(pacing.muxRate) * kBitsPerMuxRateUnit;
     schedule.constrained =
         units.constrainedVideo &&
         schedule.videoBufferSize * kVideoBufferUnit <= kConstrainedVideoBuffer &&
         schedule.audioBufferSize * kAudioBufferUnit <= kConstrainedAudioBuffer &&
-        packetRate <= kConstrainedPacketRate * std::max(1.0, bitRate / kConstrainedRateStep);
+        outcome.packetsPerSecond <=
+            kConstrainedPacketRate * std::max(1.0, bitRate / kConstrainedRateStep);
     return schedule;
 }
 

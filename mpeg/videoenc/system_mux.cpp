@@ -21,6 +21,8 @@ constexpr int kPtsBits = 0x2;
 constexpr int kPtsOfPairBits = 0x3;
 constexpr int kDtsBits = 0x1;
 constexpr int kStampBytes = 5;
+constexpr uint8_t kPaddingStreamId = 0xBE;
+constexpr uint8_t kPaddingByte = 0xFF;
 
 // A 33-bit time in the layout of the SCR and the time stamps (ISO/IEC 11172-1, 2.4.3.2).
 void PutTime(bit_stream& bs, int prefix, int64_t time) {
@@ -145,6 +147,15 @@ bool PutPacket(bit_stream& bs, Feed& feed, std::vector<uint8_t>& payload, uint8_
     return true;
 }
 
+// A packet of the padding stream: it says it has no stamps, and its bytes are thrown away.
+void PutPadding(bit_stream& bs, std::vector<uint8_t>& payload, int64_t count) {
+    payload.assign(static_cast<size_t>(count), kPaddingByte);
+    PutStartCode(bs, kPaddingStreamId);
+    bs_put(bs, static_cast<uint32_t>(count + 1), 16);
+    bs_put(bs, kNoStampByte, 8);
+    bs_put_bytes(bs, payload);
+}
+
 // Everything one multiplexing holds while it writes.
 struct Multiplex {
     Job& job;
@@ -267,12 +278,16 @@ ResultCode MpegSysMux(Job& job, const std::string& output, const std::string& vi
         for (size_t k = 0; k < m.schedule.packets.size() && result == kOk; ++k) {
             const PlannedPacket& packet = m.schedule.packets[k];
             if (packet.pack) {
-                PutPackHeader(m.bs, packet.scr, m.plan.muxRate);
+                PutPackHeader(m.bs, packet.scr, m.schedule.muxRate);
                 if (k == 0) {
-                    PutSystemHeader(m.bs, m.plan.muxRate, m.schedule, m.job.inputs.bFixedRate);
+                    PutSystemHeader(m.bs, m.schedule.muxRate, m.schedule, m.job.inputs.bFixedRate);
                 }
             }
-            result = packet.video ? PutVideoPacket(m, packet) : PutAudioPacket(m, packet);
+            switch (packet.kind) {
+                case PacketKind::kVideo: result = PutVideoPacket(m, packet); break;
+                case PacketKind::kAudio: result = PutAudioPacket(m, packet); break;
+                case PacketKind::kPadding: PutPadding(m.bs, m.payload, packet.count); break;
+            }
         }
         // Even a stopped stream ends properly.
         PutStartCode(m.bs, kSystemEndCode);

@@ -23,8 +23,8 @@ struct MuxParams {
 constexpr int kMuxClock = 90000;
 constexpr int kMaxPayload = 2048;
 
-// What the multiplexer derives from the lengths before it writes: the multiplex rate, and a first
-// guess of the start-up delay from the picture sizes.
+// What the multiplexer derives from the lengths before it writes: a first guess of the multiplex
+// rate over the longer of the two streams, and of the start-up delay from the picture sizes.
 struct MuxPlan {
     double picturePeriod = 0;  // T, in ticks
     double audioFrameTicks = 0;
@@ -61,20 +61,24 @@ struct MuxUnits {
     bool constrainedVideo = false;  // the sequence header's constrained_parameters_flag
 };
 
+enum class PacketKind : uint8_t { kVideo, kAudio, kPadding };
+
 // One packet as it will be written.
 struct PlannedPacket {
-    int64_t scr = 0;  // of the pack header before it, if any
-    int32_t count = 0;
+    int64_t scr = 0;           // of the pack header before it, if any
+    int32_t count = 0;         // payload bytes; of padding, those after its first
     int32_t stampedUnit = -1;  // the picture or audio frame whose stamps it carries
     bool pack = false;
-    bool video = true;
+    PacketKind kind = PacketKind::kVideo;
 };
 
 // The order of the packets and what the system header announces: a schedule under which every
-// picture and audio frame is wholly in its buffer at its decoding time, and the smallest buffers
-// and start-up delay that allow it.
+// picture and audio frame is wholly in its buffer at its decoding time, neither stream runs
+// further ahead than its buffer allows, and bytes arrive at the mux rate from the first to the
+// last.
 struct MuxSchedule {
     std::vector<PlannedPacket> packets;
+    int64_t muxRate = 0;          // units of 50 bytes per second
     int64_t startDelay = 0;       // D, in ticks
     int64_t videoBufferSize = 0;  // units of 1024 bytes
     int64_t audioBufferSize = 0;  // units of 128 bytes

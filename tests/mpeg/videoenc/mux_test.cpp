@@ -25,14 +25,21 @@ FrameSizeTable EvenSizes(int frames, int64_t bytes) {
 }
 
 TEST(MuxPlan, SizesTheBuffersAndTheRateFromThePictures) {
-    const MuxPlan plan = PlanMux({25, 1, 250, 2, 192, 44100}, EvenSizes(250, 1'000'000), 400'000);
+    // 10 s of pictures and 8.3 s of sound: the pictures set the length.
+    const MuxPlan plan = PlanMux({25, 1, 250, 2, 192, 44100}, EvenSizes(250, 1'000'000), 200'000);
     EXPECT_EQ(plan.packs, 20);
     EXPECT_EQ(plan.videoPackets, 489);
-    EXPECT_EQ(plan.audioPackets, 196);
-    EXPECT_EQ(plan.estimatedTotal, 1'406'683);
-    EXPECT_EQ(plan.muxRate, 2814);
+    EXPECT_EQ(plan.audioPackets, 98);
+    EXPECT_EQ(plan.estimatedTotal, 1'205'801);
+    EXPECT_EQ(plan.muxRate, 2412);
     EXPECT_NEAR(plan.audioFrameTicks, 2351.02, 0.01);
     EXPECT_NEAR(plan.audioFrameBytes, 626.94, 0.01);
+    // 16.7 s of sound (638 frames after the first picture's period) set it instead.
+    const MuxPlan longer =
+        PlanMux({25, 1, 250, 2, 192, 44100}, EvenSizes(250, 1'000'000), 400'000);
+    EXPECT_EQ(longer.packs, 34);
+    EXPECT_EQ(longer.estimatedTotal, 1'407'033);
+    EXPECT_EQ(longer.muxRate, 1685);
     EXPECT_DOUBLE_EQ(
         PlanMux({30000, 1001, 10, 2, 192, 44100}, EvenSizes(10, 1000), 0).picturePeriod, 3003.0);
     // One picture is decoded one period after the start, when it has come in at the average rate.
@@ -182,30 +189,57 @@ struct BufferCase {
     int kbits = 192;
     int sampleRate = 44100;
     int channels = 2;
+    double soundSeconds = 0;         // 0: as long as the pictures
+    bool withinConstrained = false;  // the buffers must keep to the constrained parameters
 };
 
+// The program's video rate for a data rate of 150 KB/s beside sound of `kbits`.
+constexpr int64_t DefaultVideoRate(int kbits) {
+    return (150 - kbits / 8) * 8192;
+}
+
+// Name, clip, layer, kbit/s, Hz, channels, seconds of sound, whether within the constrained limits.
 const BufferCase kBufferCases[] = {
     // The program's defaults for 352 x 288: 150 KB/s with layer II at 128 kbit/s.
-    {"Defaults352x288", {500, 352, 288, 2, Content::kMoving, (150 - 16) * 8192}, 2, 128},
-    {"OnePicture", {1, 64, 48}},
-    {"NoSound", {30, 96, 64}, 0},
+    {"Defaults352x288", {500, 352, 288, 2, Content::kMoving, DefaultVideoRate(128)}, 2, 128, 44100,
+     2, 0, true},
+    {"OnePicture", {1, 64, 48}, 2, 192, 44100, 2, 0, true},
+    {"NoSound", {30, 96, 64}, 0, 192, 44100, 2, 0, true},
     {"LayerOneTakingMostOfTheRate", {50, 160, 128, 2, Content::kMoving, 32'000}, 1, 448},
     {"Ntsc32kHzMono", {60, 176, 144, 1, Content::kMoving, 1'150'000}, 2, 384, 32000, 1},
     {"FilmNoise48kHz", {48, 160, 128, 4, Content::kNoise, 1'500'000}, 2, 128, 48000},
     {"HighRate30", {60, 320, 240, 0, Content::kNoise, 3'000'000}, 1, 384, 48000},
     {"AWholeMinute", {1500, 48, 32, 2, Content::kMoving, 150'000}, 2, 64, 32000, 1},
+    // Sound that takes much of the rate must not crowd into its buffer at the end.
+    {"LayerTwoAt192", {250, 352, 288, 2, Content::kMoving, DefaultVideoRate(192)}, 2, 192, 44100,
+     2, 0, true},
+    {"LayerOneAt384", {250, 352, 288, 2, Content::kMoving, DefaultVideoRate(384)}, 1, 384, 44100,
+     2, 0, true},
+    // 250 pictures at 25 a second become 239 at 23.976, and the sound stays 10 s long.
+    {"Film23976From25", {239, 352, 288, 4, Content::kMoving, DefaultVideoRate(128)}, 2, 128,
+     44100, 2, 10, true},
+    // The sound outlasts the pictures by far, and is still sent at its own pace.
+    {"OnePictureTwoMinutesOfSound", {1, 352, 288, 2, Content::kMoving, DefaultVideoRate(128)}, 2,
+     128, 44100, 2, 120, true},
+    // Pictures of a few bytes: packets must still come often enough for their stamps.
+    {"StillBlack64x48", {250, 64, 48, 2, Content::kFlashes, DefaultVideoRate(128)}, 2, 128, 44100,
+     2, 0, true},
+    // Long enough for video sent ahead of its time to pile up in its buffer.
+    {"ThreeMinutesOfDefaults", {4500, 352, 288, 2, Content::kMoving, DefaultVideoRate(128)}, 2,
+     128, 44100, 2, 0, true},
 };
 
 void PrintTo(const BufferCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class BufferModel : public testing::TestWithParam<BufferCase> {};
+// What a row was made of: the video stream as the encoder wrote it and the system stream.
+struct MuxedRow {
+    Bytes video;
+    Bytes system;
+};
 
-// Bytes enter each buffer as the packs' clock says, pictures and audio frames leave whole at
-// their decoding times: none may come late, and no buffer may hold more than it announces.
-TEST_P(BufferModel, EveryUnitIsInItsBufferInTimeAndNoBufferOverflows) {
-    const BufferCase& row = GetParam();
+MuxedRow MuxRow(const BufferCase& row) {
     const TempDir dir;
     const std::string video = dir / "v.m1v";
     const std::string audio = dir / "a.mp2";
@@ -214,7 +248,7 @@ TEST_P(BufferModel, EveryUnitIsInItsBufferInTimeAndNoBufferOverflows) {
     ClipSpec spec = row.clip;
     spec.keepPictures = false;
     const EncodedClip clip = EncodeClip(spec, video, job);
-    ASSERT_EQ(clip.result, kOk);
+    EXPECT_EQ(clip.result, kOk);
     const RateChoice& rate = kRateChoices[spec.rateIndex];
     const bool ntsc = rate.fps1000 % 1000 != 0;
     const MuxParams params{ntsc ? (rate.fps1000 + 30) / 1000 * 1000 : rate.fps1000 / 1000,
@@ -227,19 +261,38 @@ TEST_P(BufferModel, EveryUnitIsInItsBufferInTimeAndNoBufferOverflows) {
         WriteBytes(audio, {});
     } else {
         const auto samples =
-            static_cast<int>(int64_t{spec.frames} * row.sampleRate * params.scale / params.rate);
+            row.soundSeconds > 0
+                ? static_cast<int>(row.soundSeconds * row.sampleRate)
+                : static_cast<int>(int64_t{spec.frames} * row.sampleRate * params.scale /
+                                   params.rate);
         WriteBytes(audio, Encode(Music(row.sampleRate, row.channels, samples), row.sampleRate,
                                  row.channels, {row.layer, 0, row.kbits, 0}));
     }
-    ASSERT_EQ(MpegSysMux(job, output, video, audio, params, clip.sizes, GoOn), kOk);
+    EXPECT_EQ(MpegSysMux(job, output, video, audio, params, clip.sizes, GoOn), kOk);
+    Ffmpeg("-xerror -err_detect explode -i " + output + " -f null -");
+    return {ReadBytes(video), ReadBytes(output)};
+}
 
-    const TargetDecoderReport report = RunTargetDecoder(ReadBytes(output));
+class BufferModel : public testing::TestWithParam<BufferCase> {};
+
+// Bytes enter each buffer as the packs' clock says, pictures and audio frames leave whole at
+// their decoding times: none may come late, no buffer may hold more than it announces, clocks
+// and stamps come often enough, and a stream that keeps to the constrained parameters says so.
+TEST_P(BufferModel, EveryUnitIsInItsBufferInTimeAndNoBufferOverflows) {
+    const BufferCase& row = GetParam();
+    const MuxedRow muxed = MuxRow(row);
+    const TargetDecoderReport report = RunTargetDecoder(muxed.system);
     EXPECT_EQ(TargetDecoderFaults(report), "");
-    EXPECT_EQ(report.video.units, spec.frames);
+    EXPECT_EQ(report.video.units, row.clip.frames);
     if (row.layer != 0) {
         EXPECT_GT(report.audio.units, 0);
     }
-    Ffmpeg("-xerror -err_detect explode -i " + output + " -f null -");
+    EXPECT_EQ(report.constrained, report.withinConstrained);
+    if (row.withinConstrained) {
+        EXPECT_TRUE(report.withinConstrained)
+            << "buffers " << report.video.headerBound << " and " << report.audio.headerBound
+            << " bytes, " << report.maxPacketsPerSecond << " packets a second";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, BufferModel, testing::ValuesIn(kBufferCases),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,14 @@ constexpr int kLastSliceCode = 0xAF;
 // Where the SCR field ends in a pack header: the clock refers to that byte.
 constexpr size_t kScrLastByte = 8;
 constexpr int kMuxRateUnit = 50;  // bytes per second
+constexpr int kTenths = 10;
+// ISO/IEC 11172-1, 2.4.6: a constrained stream's buffers and packets per second, which may grow
+// with the rate above 5 Mbit/s; 2.4.5: the most time between two SCRs or two stamps of a stream.
+constexpr int64_t kConstrainedVideo = 46 * 1024;
+constexpr int64_t kConstrainedAudio = 4096;
+constexpr int kConstrainedPacketRate = 300;
+constexpr double kConstrainedRateStep = 5e6 / 8;  // bytes per second
+constexpr int64_t kLongestGap = 63000;             // 0.7 s
 
 // ISO/IEC 11172-2, 2.4.3.2: picture_rate codes 1 to 8, as periods in 90 kHz ticks.
 constexpr std::array<double, 9> kPicturePeriods{0,    3753.75, 3750,   3600, 3003,
@@ -171,11 +180,21 @@ bool TimeUnits(const std::vector<Payload>& payloads, std::vector<Unit>& units) {
 
 // Follows the buffer of one stream through its packets: bytes in as they arrive, units out at
 // their decoding times, arrivals first where the two meet.
-void FollowBuffer(const Elementary& stream, const std::vector<Unit>& units, BufferReport& report) {
+// `end` is the time of the stream's last byte, by which its tenths are told.
+void FollowBuffer(const Elementary& stream, const std::vector<Unit>& units, double end,
+                  BufferReport& report) {
     report.bytes = std::ssize(stream.bytes);
     report.units = static_cast<int>(units.size());
-    for (const Payload& payload : stream.payloads)
+    std::optional<double> lastStamp;
+    for (const Payload& payload : stream.payloads) {
         report.announced = std::max(report.announced, payload.announced);
+        if (!payload.stamp) continue;
+        if (lastStamp) {
+            report.largestStampGap = std::max(report.largestStampGap,
+                                              static_cast<int64_t>(*payload.stamp - *lastStamp));
+        }
+        lastStamp = payload.stamp;
+    }
 
     // When the last byte of each unit arrives.
     size_t packet = 0;
@@ -195,8 +214,10 @@ void FollowBuffer(const Elementary& stream, const std::vector<Unit>& units, Buff
     int64_t arrived = 0;
     int64_t removed = 0;
     size_t next = 0;  // the next unit to leave
-    const auto check = [&](int64_t held, int64_t bound) {
+    const auto check = [&](int64_t held, int64_t bound, double time) {
         report.peak = std::max(report.peak, held);
+        const auto tenth = std::clamp(static_cast<int>(time / end * kTenths), 0, kTenths - 1);
+        report.peakByTenth[tenth] = std::max(report.peakByTenth[tenth], held);
         if (held > bound) ++report.overflows;
     };
     for (const Payload& payload : stream.payloads) {
@@ -209,12 +230,12 @@ void FollowBuffer(const Elementary& stream, const std::vector<Unit>& units, Buff
                     payload.count,
                     static_cast<int64_t>((time - payload.firstArrival) / payload.byteTicks) + 1);
             }
-            check(arrived + in - removed, payload.announced);
+            check(arrived + in - removed, payload.announced, time);
             removed += units[next].end - units[next].start;
             ++next;
         }
         arrived += payload.count;
-        check(arrived - removed, payload.announced);
+        check(arrived - removed, payload.announced, last);
     }
 }
 
@@ -286,6 +307,8 @@ TargetDecoderReport RunTargetDecoder(const Bytes& stream) {
     // The arrival of byte i is origin + i x byteTicks, from the last pack header.
     double origin = 0;
     double byteTicks = 0;
+    std::optional<int64_t> lastScr;
+    std::vector<double> packetArrivals;
     bool ended = false;
     size_t at = 0;
     while (at + 4 <= stream.size() && !ended) {
@@ -308,6 +331,11 @@ TargetDecoderReport RunTargetDecoder(const Bytes& stream) {
                 report.error = "a mux rate of 0";
                 return report;
             }
+            // Bytes arrive at the mux rate throughout: each SCR lies on the line of the one before.
+            const double expected = origin + static_cast<double>(at + kScrLastByte) * byteTicks;
+            if (lastScr && std::abs(static_cast<double>(scr) - expected) > 1) ++report.offRate;
+            if (lastScr) report.largestScrGap = std::max(report.largestScrGap, scr - *lastScr);
+            lastScr = scr;
             byteTicks = kClock / static_cast<double>(report.muxRate * kMuxRateUnit);
             origin = static_cast<double>(scr) - static_cast<double>(at + kScrLastByte) * byteTicks;
             at += 12;
@@ -322,6 +350,8 @@ TargetDecoderReport RunTargetDecoder(const Bytes& stream) {
             report.error = Format("a packet cut short at byte %zu", at);
             return report;
         }
+        if (code != kSystemHeaderCode)
+            packetArrivals.push_back(origin + static_cast<double>(at) * byteTicks);
         std::string error;
         if (code == kSystemHeaderCode) {
             ReadSystemHeader(stream, at, end, report);
@@ -346,8 +376,24 @@ TargetDecoderReport RunTargetDecoder(const Bytes& stream) {
         report.error = "a unit before the first time stamp of its stream";
         return report;
     }
-    FollowBuffer(video, pictures, report.video);
-    FollowBuffer(audio, frames, report.audio);
+    const double end = origin + static_cast<double>(at) * byteTicks;
+    FollowBuffer(video, pictures, end, report.video);
+    FollowBuffer(audio, frames, end, report.audio);
+    constexpr size_t kFlagByte = 11;
+    report.videoConstrained = video.bytes.size() > kFlagByte &&
+                              video.bytes[3] == kSequenceHeaderCode &&
+                              (video.bytes[kFlagByte] & 0x04) != 0;
+    for (size_t first = 0, last = 0; last < packetArrivals.size(); ++last) {
+        while (packetArrivals[last] - packetArrivals[first] >= kClock) ++first;
+        report.maxPacketsPerSecond =
+            std::max(report.maxPacketsPerSecond, static_cast<int>(last - first + 1));
+    }
+    const double bytesPerSecond = static_cast<double>(report.muxRate) * kMuxRateUnit;
+    report.withinConstrained =
+        report.videoConstrained && report.video.headerBound <= kConstrainedVideo &&
+        report.audio.headerBound <= kConstrainedAudio &&
+        report.maxPacketsPerSecond <=
+            kConstrainedPacketRate * std::max(1.0, bytesPerSecond / kConstrainedRateStep);
     return report;
 }
 
@@ -375,12 +421,21 @@ std::string TargetDecoderFaults(const TargetDecoderReport& report) {
     };
     judge("video", report.video);
     judge("audio", report.audio);
-    // ISO/IEC 11172-1, 2.4.6: the buffers of a constrained stream.
-    constexpr int64_t kConstrainedVideo = 46 * 1024;
-    constexpr int64_t kConstrainedAudio = 4096;
-    if (report.constrained && (report.video.headerBound > kConstrainedVideo ||
-                               report.audio.headerBound > kConstrainedAudio)) {
-        faults += "constrained, with buffers beyond the constrained parameters; ";
+    if (report.constrained && !report.withinConstrained) {
+        faults += Format("constrained, with buffers of %lld and %lld bytes, %d packets a second; ",
+                         static_cast<long long>(report.video.headerBound),
+                         static_cast<long long>(report.audio.headerBound),
+                         report.maxPacketsPerSecond);
+    }
+    if (report.largestScrGap > kLongestGap) {
+        faults += Format("SCRs %lld ticks apart; ", static_cast<long long>(report.largestScrGap));
+    }
+    if (report.offRate > 0) faults += Format("%d packs off the mux rate; ", report.offRate);
+    for (const auto& [name, buffer] : {std::pair{"video", &report.video}, {"audio", &report.audio}}) {
+        if (buffer->largestStampGap > kLongestGap) {
+            faults += Format("%s stamps %lld ticks apart; ", name,
+                             static_cast<long long>(buffer->largestStampGap));
+        }
     }
     return faults;
 }

@@ -4,6 +4,7 @@
 // time. It reads nothing but the stream, so it judges the multiplexer from outside.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -18,12 +19,20 @@ struct BufferReport {
     double latest = 0;        // ticks by which the latest of them came too late
     int overflows = 0;        // moments at which the buffer held more than announced
     int64_t peak = 0;         // the most bytes it ever held
+    std::array<int64_t, 10> peakByTenth{};  // by tenth of the stream's time
+    int64_t largestStampGap = 0;            // ticks between two stamps that follow each other
 };
 
 struct TargetDecoderReport {
     std::string error;  // empty when the stream could be followed to its end code
     int64_t muxRate = 0;
-    bool constrained = false;  // CSPS_flag
+    bool constrained = false;       // CSPS_flag
+    bool videoConstrained = false;  // the sequence header's constrained_parameters_flag
+    int64_t largestScrGap = 0;      // ticks between two packs that follow each other
+    int offRate = 0;                // packs whose SCR departs from the mux rate of the one before
+    int maxPacketsPerSecond = 0;    // in any second of arrivals, padding packets too
+    // Whether the stream keeps within the constrained system parameters, so may say so.
+    bool withinConstrained = false;
     BufferReport video;
     BufferReport audio;
 };
