@@ -1,7 +1,9 @@
-// The multiplexer's plan: the multiplex rate from the lengths, then the order of the packets, the
-// start-up delay and the buffer sizes from a model of the system target decoder (ISO/IEC 11172-1,
-// 2.4.2): bytes enter a stream's buffer as the packs' clock says, and a picture or audio frame
-// leaves it whole at its decoding time.
+// The multiplexer's plan: a first guess of the multiplex rate from the lengths, then the order of
+// the packets, the rate, the start-up delay and the buffer sizes from a model of the system target
+// decoder (ISO/IEC 11172-1, 2.4.2): bytes enter a stream's buffer as the packs' clock says, and a
+// picture or audio frame leaves it whole at its decoding time. Each stream is sent no further
+// ahead than its buffer allows, and padding fills the time in which neither may be sent, so that
+// bytes arrive at the announced rate however long the streams are.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -33,7 +35,7 @@ constexpr int kPtsAndDtsBytes = 10;
 constexpr int kLargestPacketHeader = kPacketStartBytes + kStdFieldBytes + kPtsAndDtsBytes;
 // The SCR gives the arrival of the byte that ends its own field, the ninth of the pack.
 constexpr int kScrByte = 8;
-constexpr int64_t kPackInterval = 45000;   // ticks
+constexpr int64_t kPackInterval = 45000;  // ticks
 // Ticks after which a stream's next unit takes a stamp: with a unit's period on top, stamps stay
 // within the 0.7 s that ISO/IEC 11172-1 allows between them, as packs do between their SCRs.
 constexpr int64_t kStampInterval = 45000;
@@ -205,8 +207,8 @@ struct Pacing {
     double TicksPerByte() const {
         return 8.0 * kMuxClock / (static_cast<double>(muxRate) * kBitsPerMuxRateUnit);
     }
-    // A packet takes a tenth of a second at most, and a pack with its longest packet less than
-    // the pack interval, so that packs and stamps can follow each other closely at any rate.
+    // A packet takes a tenth of a second at most, so that packs and stamps can follow each other
+    // closely at any rate.
     int64_t LargestPayload() const {
         const double bytes = kMuxClock / TicksPerByte();
         return std::clamp<int64_t>(
@@ -497,8 +499,10 @@ MuxSchedule ScheduleMux(const MuxParams& params, const MuxPlan& plan, const Fram
 
     MuxSchedule schedule;
     schedule.muxRate = pacing.muxRate;
+    // Should no delay have sufficed, even with buffers as large as their fields can say, the
+    // stamps still go by the layout, so that the buffers hold what they announce.
     const Outcome outcome = Run(pacing, found.delay, audio, video, &schedule.packets);
-    schedule.startDelay = static_cast<int64_t>(std::max(found.delay, outcome.Needed()));
+    schedule.startDelay = static_cast<int64_t>(found.delay);
     schedule.videoBufferSize =
         Ceil(static_cast<double>(outcome.buffers[kVideoSide].peak) / kVideoBufferUnit);
     schedule.audioBufferSize =

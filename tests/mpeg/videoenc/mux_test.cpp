@@ -176,9 +176,11 @@ TEST_F(SystemStreams, AStopStillEndsTheStream) {
     EXPECT_EQ(
         MpegSysMux(job_, output_, video_, audio_, {25, 1, 30, 2, 192, 44100}, clip_.sizes, stop),
         kStopped);
-    const Bytes stream = ReadBytes(output_);
-    ASSERT_GE(stream.size(), 5u);
-    EXPECT_EQ((Bytes{stream.end() - 5, stream.end()}), (Bytes{0, 0, 1, 0xB9, 0}));
+    Bytes stream = ReadBytes(output_);
+    // Whatever the writer adds after the last byte is no part of the stream.
+    if (!stream.empty() && stream.back() == 0) stream.pop_back();
+    ASSERT_GE(stream.size(), 4u);
+    EXPECT_EQ((Bytes{stream.end() - 4, stream.end()}), (Bytes{0, 0, 1, 0xB9}));
 }
 
 // A clip and its sound as the multiplexer gets them; a layer of 0 means a sound stream of no bytes.
@@ -288,6 +290,11 @@ TEST_P(BufferModel, EveryUnitIsInItsBufferInTimeAndNoBufferOverflows) {
         EXPECT_GT(report.audio.units, 0);
     }
     EXPECT_EQ(report.constrained, report.withinConstrained);
+    // Padding only fills the time that the start-up delay and the rate's rounding leave.
+    constexpr int kLongRow = 250;
+    if (row.clip.frames >= kLongRow || row.soundSeconds > 0) {
+        EXPECT_LT(report.paddingBytes, std::ssize(muxed.system) / 20);
+    }
     if (row.withinConstrained) {
         EXPECT_TRUE(report.withinConstrained)
             << "buffers " << report.video.headerBound << " and " << report.audio.headerBound

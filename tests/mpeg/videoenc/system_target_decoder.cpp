@@ -16,6 +16,7 @@ constexpr int kAudioId = 0xC0;
 constexpr int kPackCode = 0xBA;
 constexpr int kSystemHeaderCode = 0xBB;
 constexpr int kEndCode = 0xB9;
+constexpr int kPaddingId = 0xBE;
 constexpr int kPictureCode = 0x00;
 constexpr int kSequenceHeaderCode = 0xB3;
 constexpr int kGroupCode = 0xB8;
@@ -359,6 +360,8 @@ TargetDecoderReport RunTargetDecoder(const Bytes& stream) {
             error = ReadPacket(stream, at, end, origin, byteTicks, video);
         } else if (code == kAudioId) {
             error = ReadPacket(stream, at, end, origin, byteTicks, audio);
+        } else if (code == kPaddingId) {
+            report.paddingBytes += static_cast<int64_t>(end - at);
         }
         if (!error.empty()) {
             report.error = error + Format(" at byte %zu", at);

@@ -31,6 +31,7 @@ struct TargetDecoderReport {
     int64_t largestScrGap = 0;      // ticks between two packs that follow each other
     int offRate = 0;                // packs whose SCR departs from the mux rate of the one before
     int maxPacketsPerSecond = 0;    // in any second of arrivals, padding packets too
+    int64_t paddingBytes = 0;       // whole packets of the padding stream
     // Whether the stream keeps within the constrained system parameters, so may say so.
     bool withinConstrained = false;
     BufferReport video;
