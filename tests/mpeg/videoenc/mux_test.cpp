@@ -35,8 +35,7 @@ TEST(MuxPlan, SizesTheBuffersAndTheRateFromThePictures) {
     EXPECT_NEAR(plan.audioFrameTicks, 2351.02, 0.01);
     EXPECT_NEAR(plan.audioFrameBytes, 626.94, 0.01);
     // 16.7 s of sound (638 frames after the first picture's period) set it instead.
-    const MuxPlan longer =
-        PlanMux({25, 1, 250, 2, 192, 44100}, EvenSizes(250, 1'000'000), 400'000);
+    const MuxPlan longer = PlanMux({25, 1, 250, 2, 192, 44100}, EvenSizes(250, 1'000'000), 400'000);
     EXPECT_EQ(longer.packs, 34);
     EXPECT_EQ(longer.estimatedTotal, 1'407'033);
     EXPECT_EQ(longer.muxRate, 1685);
@@ -195,16 +194,16 @@ struct BufferCase {
     bool withinConstrained = false;  // the buffers must keep to the constrained parameters
 };
 
-// The program's video rate for a data rate of 150 KB/s beside sound of `kbits`.
-constexpr int64_t DefaultVideoRate(int kbits) {
-    return (150 - kbits / 8) * 8192;
+// `frames` of moving 352 x 288 pictures at the program's video rate for a data rate of 150 KB/s
+// beside sound of `kbits`.
+constexpr ClipSpec Defaults(int frames, int kbits, int rateIndex = 2) {
+    return {frames, 352, 288, rateIndex, Content::kMoving, (150 - kbits / 8) * 8192};
 }
 
+// clang-format off
 // Name, clip, layer, kbit/s, Hz, channels, seconds of sound, whether within the constrained limits.
 const BufferCase kBufferCases[] = {
-    // The program's defaults for 352 x 288: 150 KB/s with layer II at 128 kbit/s.
-    {"Defaults352x288", {500, 352, 288, 2, Content::kMoving, DefaultVideoRate(128)}, 2, 128, 44100,
-     2, 0, true},
+    {"Defaults352x288", Defaults(500, 128), 2, 128, 44100, 2, 0, true},
     {"OnePicture", {1, 64, 48}, 2, 192, 44100, 2, 0, true},
     {"NoSound", {30, 96, 64}, 0, 192, 44100, 2, 0, true},
     {"LayerOneTakingMostOfTheRate", {50, 160, 128, 2, Content::kMoving, 32'000}, 1, 448},
@@ -213,23 +212,22 @@ const BufferCase kBufferCases[] = {
     {"HighRate30", {60, 320, 240, 0, Content::kNoise, 3'000'000}, 1, 384, 48000},
     {"AWholeMinute", {1500, 48, 32, 2, Content::kMoving, 150'000}, 2, 64, 32000, 1},
     // Sound that takes much of the rate must not crowd into its buffer at the end.
-    {"LayerTwoAt192", {250, 352, 288, 2, Content::kMoving, DefaultVideoRate(192)}, 2, 192, 44100,
-     2, 0, true},
-    {"LayerOneAt384", {250, 352, 288, 2, Content::kMoving, DefaultVideoRate(384)}, 1, 384, 44100,
-     2, 0, true},
+    {"LayerTwoAt192", Defaults(250, 192), 2, 192, 44100, 2, 0, true},
+    {"LayerOneAt384", Defaults(250, 384), 1, 384, 44100, 2, 0, true},
     // 250 pictures at 25 a second become 239 at 23.976, and the sound stays 10 s long.
-    {"Film23976From25", {239, 352, 288, 4, Content::kMoving, DefaultVideoRate(128)}, 2, 128,
-     44100, 2, 10, true},
+    {"Film23976From25", Defaults(239, 128, 4), 2, 128, 44100, 2, 10, true},
     // The sound outlasts the pictures by far, and is still sent at its own pace.
-    {"OnePictureTwoMinutesOfSound", {1, 352, 288, 2, Content::kMoving, DefaultVideoRate(128)}, 2,
-     128, 44100, 2, 120, true},
+    {"OnePictureTwoMinutesOfSound", Defaults(1, 128), 2, 128, 44100, 2, 120, true},
     // Pictures of a few bytes: packets must still come often enough for their stamps.
-    {"StillBlack64x48", {250, 64, 48, 2, Content::kFlashes, DefaultVideoRate(128)}, 2, 128, 44100,
-     2, 0, true},
+    {"StillBlack64x48", {250, 64, 48, 2, Content::kFlashes, (150 - 16) * 8192}, 2, 128, 44100, 2,
+     0, true},
+    // So few bytes a second that a packet of the largest size would hold the clock back.
+    {"Tiny32kbitMono", {250, 32, 32, 2, Content::kFlashes, (150 - 4) * 8192}, 2, 32, 32000, 1, 0,
+     true},
     // Long enough for video sent ahead of its time to pile up in its buffer.
-    {"ThreeMinutesOfDefaults", {4500, 352, 288, 2, Content::kMoving, DefaultVideoRate(128)}, 2,
-     128, 44100, 2, 0, true},
+    {"ThreeMinutesOfDefaults", Defaults(4500, 128), 2, 128, 44100, 2, 0, true},
 };
+// clang-format on
 
 void PrintTo(const BufferCase& row, std::ostream* out) {
     *out << row.name;
@@ -262,11 +260,10 @@ MuxedRow MuxRow(const BufferCase& row) {
     if (row.layer == 0) {
         WriteBytes(audio, {});
     } else {
-        const auto samples =
-            row.soundSeconds > 0
-                ? static_cast<int>(row.soundSeconds * row.sampleRate)
-                : static_cast<int>(int64_t{spec.frames} * row.sampleRate * params.scale /
-                                   params.rate);
+        const auto samples = row.soundSeconds > 0
+                                 ? static_cast<int>(row.soundSeconds * row.sampleRate)
+                                 : static_cast<int>(int64_t{spec.frames} * row.sampleRate *
+                                                    params.scale / params.rate);
         WriteBytes(audio, Encode(Music(row.sampleRate, row.channels, samples), row.sampleRate,
                                  row.channels, {row.layer, 0, row.kbits, 0}));
     }

@@ -32,7 +32,7 @@ constexpr int64_t kConstrainedVideo = 46 * 1024;
 constexpr int64_t kConstrainedAudio = 4096;
 constexpr int kConstrainedPacketRate = 300;
 constexpr double kConstrainedRateStep = 5e6 / 8;  // bytes per second
-constexpr int64_t kLongestGap = 63000;             // 0.7 s
+constexpr int64_t kLongestGap = 63000;            // 0.7 s
 
 // ISO/IEC 11172-2, 2.4.3.2: picture_rate codes 1 to 8, as periods in 90 kHz ticks.
 constexpr std::array<double, 9> kPicturePeriods{0,    3753.75, 3750,   3600, 3003,
@@ -191,8 +191,8 @@ void FollowBuffer(const Elementary& stream, const std::vector<Unit>& units, doub
         report.announced = std::max(report.announced, payload.announced);
         if (!payload.stamp) continue;
         if (lastStamp) {
-            report.largestStampGap = std::max(report.largestStampGap,
-                                              static_cast<int64_t>(*payload.stamp - *lastStamp));
+            report.largestStampGap =
+                std::max(report.largestStampGap, static_cast<int64_t>(*payload.stamp - *lastStamp));
         }
         lastStamp = payload.stamp;
     }
@@ -425,16 +425,17 @@ std::string TargetDecoderFaults(const TargetDecoderReport& report) {
     judge("video", report.video);
     judge("audio", report.audio);
     if (report.constrained && !report.withinConstrained) {
-        faults += Format("constrained, with buffers of %lld and %lld bytes, %d packets a second; ",
-                         static_cast<long long>(report.video.headerBound),
-                         static_cast<long long>(report.audio.headerBound),
-                         report.maxPacketsPerSecond);
+        faults +=
+            Format("constrained, with buffers of %lld and %lld bytes, %d packets a second; ",
+                   static_cast<long long>(report.video.headerBound),
+                   static_cast<long long>(report.audio.headerBound), report.maxPacketsPerSecond);
     }
     if (report.largestScrGap > kLongestGap) {
         faults += Format("SCRs %lld ticks apart; ", static_cast<long long>(report.largestScrGap));
     }
     if (report.offRate > 0) faults += Format("%d packs off the mux rate; ", report.offRate);
-    for (const auto& [name, buffer] : {std::pair{"video", &report.video}, {"audio", &report.audio}}) {
+    for (const auto& [name, buffer] :
+         {std::pair{"video", &report.video}, {"audio", &report.audio}}) {
         if (buffer->largestStampGap > kLongestGap) {
             faults += Format("%s stamps %lld ticks apart; ", name,
                              static_cast<long long>(buffer->largestStampGap));

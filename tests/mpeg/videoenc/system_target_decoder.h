@@ -11,14 +11,14 @@
 #include "tests/support/temp_dir.h"
 
 struct BufferReport {
-    int64_t headerBound = 0;  // bytes, from the system header
-    int64_t announced = 0;    // bytes, the largest STD_buffer_size of its packets
-    int64_t bytes = 0;        // of the elementary stream
-    int units = 0;            // pictures or audio frames
-    int lateUnits = 0;        // not wholly in the buffer at their decoding time
-    double latest = 0;        // ticks by which the latest of them came too late
-    int overflows = 0;        // moments at which the buffer held more than announced
-    int64_t peak = 0;         // the most bytes it ever held
+    int64_t headerBound = 0;                // bytes, from the system header
+    int64_t announced = 0;                  // bytes, the largest STD_buffer_size of its packets
+    int64_t bytes = 0;                      // of the elementary stream
+    int units = 0;                          // pictures or audio frames
+    int lateUnits = 0;                      // not wholly in the buffer at their decoding time
+    double latest = 0;                      // ticks by which the latest of them came too late
+    int overflows = 0;                      // moments at which the buffer held more than announced
+    int64_t peak = 0;                       // the most bytes it ever held
     std::array<int64_t, 10> peakByTenth{};  // by tenth of the stream's time
     int64_t largestStampGap = 0;            // ticks between two stamps that follow each other
 };
