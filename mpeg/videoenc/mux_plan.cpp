@@ -55,6 +55,7 @@ constexpr int kVideoSide = 1;
 constexpr double kLongestPacketTime = 0.1;  // seconds
 constexpr int64_t kSmallestPayload = 64;
 constexpr int64_t kSmallestPadding = 16;  // bytes of a whole padding packet
+constexpr int kTenths = 10;
 // ISO/IEC 11172-1, 2.4.6: a constrained stream's buffers and its packets per second, which may
 // grow with the rate above 5 Mbit/s.
 constexpr int64_t kConstrainedVideoBuffer = 46 * 1024;
@@ -361,6 +362,39 @@ int64_t RateFor(int64_t bytes, double span) {
     return std::max<int64_t>(1, Ceil(static_cast<double>(bytes) / seconds / kMuxRateUnit));
 }
 
+// The least mux rate that brings in time what both streams have due by the end of each and by
+// each tenth of the longer one: by then it must have carried all of it but what the buffers held
+// at the start, when they may be full. When one stream ends long before the other, both are
+// carried at once until then. `data` is what a layout sent, so that the headers are counted in
+// the same proportion; half the buffers is counted, so that whole packets fit in them.
+int64_t RateInTime(const Pacing& pacing, int64_t data, const Stream& audio, const Stream& video,
+                   double span) {
+    const double payload = static_cast<double>(audio.size + video.size);
+    if (payload <= 0) return 1;
+    const double overhead = static_cast<double>(data) / payload;
+    std::vector<double> moments;
+    for (const Stream* stream : {&audio, &video}) {
+        if (!stream->decoding.empty()) moments.push_back(stream->decoding.back());
+    }
+    for (int tenth = 1; tenth <= kTenths; ++tenth) moments.push_back(span * tenth / kTenths);
+    const double ahead =
+        static_cast<double>(pacing.bounds[kAudioSide] + pacing.bounds[kVideoSide]) / 2;
+    int64_t rate = 1;
+    for (const double moment : moments) {
+        int64_t due = 0;
+        for (const Stream* stream : {&audio, &video}) {
+            const auto units = static_cast<size_t>(
+                std::upper_bound(stream->decoding.begin(), stream->decoding.end(), moment) -
+                stream->decoding.begin());
+            if (units > 0) due += stream->End(units - 1);
+        }
+        const double bytes = static_cast<double>(due) * overhead - ahead;
+        if (bytes > 0 && moment > 0)
+            rate = std::max(rate, RateFor(static_cast<int64_t>(bytes), moment));
+    }
+    return rate;
+}
+
 // One layout and what the buffers made of it.
 struct Outcome {
     std::array<Buffer, 2> buffers;
@@ -473,16 +507,19 @@ MuxSchedule ScheduleMux(const MuxParams& params, const MuxPlan& plan, const Fram
     const double span = Span(plan, std::max(params.frames, 1), units.frameStarts.size());
     Pacing pacing{plan.muxRate, {kConstrainedAudioBuffer, kConstrainedVideoBuffer}};
     const auto start = static_cast<double>(plan.startDelay);
-    // The rate is that which carries the stream's own bytes, headers and all, over the time of
-    // the longer stream; padding fills the rest. The packets and so their headers depend a little
-    // on the rate, which therefore follows the layout it is given.
-    pacing.muxRate = RateFor(Run(pacing, start, audio, video, nullptr).data, span);
+    // The rate is that which carries the stream's own bytes, headers and all, in time; padding
+    // fills the rest. The packets and so their headers depend a little on the rate, which
+    // therefore follows the layout it is given.
+    const auto rateFor = [&](const Outcome& outcome) {
+        return std::max(RateFor(outcome.data, span),
+                        RateInTime(pacing, outcome.data, audio, video, span));
+    };
+    pacing.muxRate = rateFor(Run(pacing, start, audio, video, nullptr));
     Delay found;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         found = SearchDelay(pacing, audio, video, start);
         if (found.found) {
-            const int64_t rate =
-                RateFor(Run(pacing, found.delay, audio, video, nullptr).data, span);
+            const int64_t rate = rateFor(Run(pacing, found.delay, audio, video, nullptr));
             if (rate <= pacing.muxRate) break;
             pacing.muxRate = rate;
             continue;

@@ -57,9 +57,11 @@ TEST(MuxPlan, SizesTheBuffersAndTheRateFromThePictures) {
     }
     units.pictureHeaders = units.pictureStarts;
     units.videoBytes += bursty[24];
+    // The schedule may carry it faster than the average rate, but never faster than its own.
     const MuxSchedule schedule = ScheduleMux(params, burst, bursty, units);
     EXPECT_GE(schedule.videoBufferSize * 1024, 40000);
-    EXPECT_GT(schedule.startDelay, 3600 * 10);
+    const double bytesPerTick = static_cast<double>(schedule.muxRate) * 50 / kMuxClock;
+    EXPECT_GT(static_cast<double>(schedule.startDelay) * bytesPerTick, bursty[0] + bursty[1]);
 }
 
 class SystemStreams : public testing::Test {
@@ -218,6 +220,8 @@ const BufferCase kBufferCases[] = {
     {"Film23976From25", Defaults(239, 128, 4), 2, 128, 44100, 2, 10, true},
     // The sound outlasts the pictures by far, and is still sent at its own pace.
     {"OnePictureTwoMinutesOfSound", Defaults(1, 128), 2, 128, 44100, 2, 120, true},
+    // Both are carried at once for a second, then the sound alone.
+    {"ASecondOfPicturesAMinuteOfSound", Defaults(25, 128), 2, 128, 44100, 2, 60, true},
     // Pictures of a few bytes: packets must still come often enough for their stamps.
     {"StillBlack64x48", {250, 64, 48, 2, Content::kFlashes, (150 - 16) * 8192}, 2, 128, 44100, 2,
      0, true},
@@ -287,9 +291,15 @@ TEST_P(BufferModel, EveryUnitIsInItsBufferInTimeAndNoBufferOverflows) {
         EXPECT_GT(report.audio.units, 0);
     }
     EXPECT_EQ(report.constrained, report.withinConstrained);
-    // Padding only fills the time that the start-up delay and the rate's rounding leave.
-    constexpr int kLongRow = 250;
-    if (row.clip.frames >= kLongRow || row.soundSeconds > 0) {
+    // Padding only fills the time that the start-up delay and the rate's rounding leave while
+    // both streams run side by side, or the sound alone; pictures before a long sound need their
+    // own rate throughout.
+    const double pictureSeconds =
+        row.clip.frames * 1000.0 / kRateChoices[row.clip.rateIndex].fps1000;
+    const double soundSeconds = row.soundSeconds > 0 ? row.soundSeconds : pictureSeconds;
+    constexpr double kLongRow = 9;  // seconds
+    if ((pictureSeconds >= kLongRow && std::abs(soundSeconds - pictureSeconds) < 1) ||
+        row.clip.frames == 1) {
         EXPECT_LT(report.paddingBytes, std::ssize(muxed.system) / 20);
     }
     if (row.withinConstrained) {
