@@ -54,7 +54,8 @@ void bs_put_bytes(bit_stream& bs, std::span<const uint8_t> bytes) {
 }
 
 bool bs_close_write(bit_stream& bs) {
-    bs_put(bs, 0, static_cast<int>(8 - bs.bit_index % 8));
+    // Zero bits fill the last byte; a stream that ends on a byte boundary gains nothing.
+    if (bs.bit_index % 8 != 0) bs_put(bs, 0, static_cast<int>(8 - bs.bit_index % 8));
     bs_drain(bs);
     if (!bs.file.Close()) bs.failed = true;
     return !bs.failed;

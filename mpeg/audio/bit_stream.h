@@ -36,8 +36,8 @@ inline void bs_put(bit_stream& bs, uint32_t value, int count);
 inline void bs_put1(bit_stream& bs, uint32_t bit);
 // On a byte boundary.
 void bs_put_bytes(bit_stream& bs, std::span<const uint8_t> bytes);
-// Writes out the current byte too, so a stream that ends on a byte boundary gains a zero byte.
-// False when any write or the close has failed.
+// Writes out a partly filled last byte with zero bits after the stream's own; a stream that
+// ends on a byte boundary ends at its last bit. False when any write or the close has failed.
 [[nodiscard]] bool bs_close_write(bit_stream& bs);
 
 // Reading: a file (kMsgCannotOpen), a source that outlives the reader, or a copy of some memory.

@@ -121,6 +121,11 @@ TEST_P(AviToMpegCases, ConvertsTheWholeFileIntoAStreamThatFfmpegDecodes) {
     EXPECT_NE(streams.find(Format("mpeg1video,%d,%d", c.width, c.height)), std::string::npos)
         << streams;
     EXPECT_EQ(streams.find("mp2") != std::string::npos, *c.audio != 0) << streams;
+    // The stream ends with its end code, the system's or the video's.
+    const Bytes output = ReadBytes(output_);
+    ASSERT_GE(output.size(), 4u);
+    EXPECT_EQ((Bytes{output.end() - 4, output.end()}),
+              (Bytes{0, 0, 1, static_cast<uint8_t>(*c.audio != 0 ? 0xB9 : 0xB7)}));
     // Only the output is left behind.
     EXPECT_EQ(out_.Names(), std::vector<std::string>{"out.mpg"});
 }

@@ -106,8 +106,7 @@ Samples Decode(const Bytes& stream) {
 
 Samples DecodeWithFfmpeg(const Bytes& stream, int layer) {
     const TempDir dir;
-    // ffmpeg would take the zero byte that ends our streams for a broken frame.
-    WriteBytes(dir / "a", Join(SplitFrames(stream)));
+    WriteBytes(dir / "a", stream);
     return ToSamples(
         BytesOfText(Ffmpeg("-err_detect crccheck -f mp3 -c:a mp" + std::to_string(layer) +
                            "float -i " + dir / "a" + " -f s16le -")));
@@ -119,7 +118,7 @@ mpa_header HeaderOf(const Bytes& frame) {
 
 std::vector<Bytes> SplitFrames(const Bytes& stream) {
     std::vector<Bytes> frames;
-    for (auto at = stream.begin(); stream.end() - at > 1;) {
+    for (auto at = stream.begin(); at != stream.end();) {
         const int length =
             MpaFrameBytes(HeaderOf({at, std::min(at + kMpaHeaderBytes, stream.end())}));
         if (*at != 0xFF || length > stream.end() - at) throw std::runtime_error("broken frame");

@@ -25,20 +25,24 @@ uint32_t BitsAt(const Bytes& bytes, int64_t position, int count) {
     return value;
 }
 
-TEST(BitStream, CloseWritesTheCurrentByte) {
+TEST(BitStream, CloseWritesAPartlyFilledLastByteOnly) {
     const TempDir dir;
     bit_stream bs;
     ASSERT_EQ(bs_open_write(bs, dir / "a"), kOk);
     bs_put(bs, 0xFFF, 12);
     bs_put(bs, 0x7D, 4);
     ASSERT_TRUE(bs_close_write(bs));
-    EXPECT_EQ(ReadBytes(dir / "a"), (Bytes{0xFF, 0xFD, 0}));
+    EXPECT_EQ(ReadBytes(dir / "a"), (Bytes{0xFF, 0xFD}));
 
     ASSERT_EQ(bs_open_write(bs, dir / "a"), kOk);
     bs_put(bs, 2, 2);
     bs_put1(bs, 1);
     ASSERT_TRUE(bs_close_write(bs));
     EXPECT_EQ(ReadBytes(dir / "a"), Bytes{0xA0});
+
+    ASSERT_EQ(bs_open_write(bs, dir / "a"), kOk);
+    ASSERT_TRUE(bs_close_write(bs));
+    EXPECT_EQ(ReadBytes(dir / "a"), Bytes{});
 
     EXPECT_EQ(bs_open_write(bs, dir / "none/a"), kMsgCannotCreate);
     EXPECT_EQ(bs_open_read(bs, dir / "none"), kMsgCannotOpen);
@@ -62,7 +66,6 @@ TEST(BitStream, WritesFieldsAndBlocksAcrossItsBuffer) {
     while (bs_total_bits(bs) % 8 != 0) bs_put1(bs, BitsAt(bytes, bs_total_bits(bs), 1));
     bs_put_bytes(bs, std::span(bytes).subspan(bs_total_bits(bs) / 8));
     ASSERT_TRUE(bs_close_write(bs));
-    bytes.push_back(0);
     EXPECT_TRUE(ReadBytes(dir / "a") == bytes);
 }
 

@@ -62,13 +62,13 @@ TEST(Encoder, FfmpegDecodesEveryLayerModeAndRateAsWeDo) {
 TEST(Encoder, PadsToTheExactBitRateAndRepeatsItself) {
     const Samples source = Music(44100, 2, 49 * 1152);
     const Bytes first = Encode(source, 44100, 2, {2, 1, 192});
-    // 49 frames last exactly 1.28 s; a zero byte ends the stream.
-    EXPECT_NEAR(first.size(), 192000 * 1.28 / 8 + 1, 1);
-    EXPECT_EQ(first.back(), 0);
-    EXPECT_NEAR(Encode(source, 44100, 2, {1, 0, 384}).size(), 384000 * 1.28 / 8 + 1, 4);
-    EXPECT_EQ(Encode(source, 48000, 2, {2, 0, 192}).size(), 49 * 576 + 1);
+    // 49 frames last exactly 1.28 s, and the stream ends with the last of them.
+    EXPECT_NEAR(first.size(), 192000 * 1.28 / 8, 1);
+    EXPECT_EQ(Join(SplitFrames(first)).size(), first.size());
+    EXPECT_NEAR(Encode(source, 44100, 2, {1, 0, 384}).size(), 384000 * 1.28 / 8, 4);
+    EXPECT_EQ(Encode(source, 48000, 2, {2, 0, 192}).size(), 49 * 576);
     EXPECT_TRUE(Encode(source, 44100, 2, {2, 1, 192}) == first);
-    EXPECT_EQ(Encode({}, 44100, 2, {2, 1, 192}), Bytes{0});
+    EXPECT_EQ(Encode({}, 44100, 2, {2, 1, 192}), Bytes{});
 }
 
 TEST(Encoder, TakesSilenceAndFullScale) {
@@ -130,7 +130,7 @@ TEST(Encoder, AFailureOrAStopKeepsTheEarlierOutput) {
     EXPECT_FALSE(job.flags.bWriteFailed);
 
     // The disk fills on the way, and at the very last byte.
-    for (const int room : {1000, 84 * 1152}) {
+    for (const int room : {1000, 84 * 1152 - 1}) {
         const FileSizeLimit limit(room);
         job.flags = {};
         EXPECT_EQ(run(SourceOf(pcm, 48000, 16, 2)), kMsgDiskFull);

@@ -57,6 +57,9 @@ class AudioJobs : public testing::Test {
 TEST_F(AudioJobs, EncodesAllOfAPcmWav) {
     ASSERT_EQ(EncodeWav(MakeSource("a.wav")), kOk);
     EXPECT_TRUE(ReadBytes(output_) == Encode(music_, 44100, 2, kParams));
+    // The file ends with its last frame: nothing follows that a reader could take for a frame.
+    EXPECT_EQ(Join(SplitFrames(ReadBytes(output_))).size(), ReadBytes(output_).size());
+    Ffmpeg("-xerror -f mp3 -i " + output_ + " -f null -");
 
     const std::string small = MakeSource("b.wav", "-ar 11025 -ac 1 -c:a pcm_u8");
     ASSERT_EQ(EncodeWav(small), kOk);

@@ -177,9 +177,7 @@ TEST_F(SystemStreams, AStopStillEndsTheStream) {
     EXPECT_EQ(
         MpegSysMux(job_, output_, video_, audio_, {25, 1, 30, 2, 192, 44100}, clip_.sizes, stop),
         kStopped);
-    Bytes stream = ReadBytes(output_);
-    // Whatever the writer adds after the last byte is no part of the stream.
-    if (!stream.empty() && stream.back() == 0) stream.pop_back();
+    const Bytes stream = ReadBytes(output_);
     ASSERT_GE(stream.size(), 4u);
     EXPECT_EQ((Bytes{stream.end() - 4, stream.end()}), (Bytes{0, 0, 1, 0xB9}));
 }
