@@ -21,6 +21,11 @@ void BitWriter::Flush() {
     used_ = 0;
 }
 
+void BitWriter::PutZeroBytes(int64_t count) {
+    for (; count >= kWordBytes; count -= kWordBytes) Put(0, kWordBits);
+    for (; count > 0; --count) Put(0, 8);
+}
+
 bool BitWriter::Close() {
     Align();
     // The whole bytes still in the accumulator.

@@ -34,6 +34,26 @@ class BitWriter {
     void Align() {
         if (pending_ % 8 != 0) Put(0, 8 - pending_ % 8);
     }
+    // On a byte boundary: stuffing before a start code.
+    void PutZeroBytes(int64_t count);
+
+    // A place to come back to, as long as at most kRewindable bytes are written after it.
+    struct Mark {
+        size_t used;
+        uint64_t accumulator;
+        int pending;
+    };
+    static constexpr size_t kRewindable = 4096;
+    Mark Here() {
+        if (used_ + kRewindable >= kFlushSize) Flush();
+        return {used_, accumulator_, pending_};
+    }
+    // Drops everything written since `mark`.
+    void Rewind(const Mark& mark) {
+        used_ = mark.used;
+        accumulator_ = mark.accumulator;
+        pending_ = mark.pending;
+    }
 
     // The whole bytes written so far, and the bits.
     int64_t Bytes() const { return Bits() / 8; }

@@ -1,6 +1,4 @@
 // The sequence, group-of-pictures and picture headers and the sequence end code.
-#include <cmath>
-
 #include "mpeg/video_tables/video_tables.h"
 #include "mpeg/videoenc/syntax.h"
 
@@ -47,11 +45,11 @@ void PutSeqHeader(BitWriter& bits, const SequenceFields& fields) {
     bits.Put(kAspectRatioSquare, 4);
     bits.Put(static_cast<uint32_t>(fields.pictureRateCode), 4);
     // In units of 400 bit/s, rounded up.
-    const auto rate = static_cast<uint64_t>(std::ceil(fields.bitRate * 0.0025));
-    bits.Put(static_cast<uint32_t>(rate) & kBitRateMask, 18);
+    const uint32_t rate = BitRateField(fields.bitRate);
+    bits.Put(rate & kBitRateMask, 18);
     bits.Put(1, 1);  // marker
     bits.Put(kVbvBufferSize, 10);
-    bits.Put(IsConstrained(fields, static_cast<uint32_t>(rate) & kBitRateMask) ? 1 : 0, 1);
+    bits.Put(IsConstrained(fields, rate & kBitRateMask) ? 1 : 0, 1);
     bits.Put(0, 1);  // load_intra_quantizer_matrix
     bits.Put(0, 1);  // load_non_intra_quantizer_matrix
 }
@@ -84,7 +82,7 @@ void PutPictureHeader(BitWriter& bits, RateControl& rc, const PictureContext& pi
     const int64_t arrival = bits.Bits();
     bits.Put(static_cast<uint32_t>(temporalReference) & kTemporalReferenceMask, 10);
     bits.Put(static_cast<uint32_t>(picture.coding), 3);
-    bits.Put(static_cast<uint32_t>(VbvDelay(rc, picture.coding, arrival)), 16);
+    bits.Put(static_cast<uint32_t>(VbvDelay(rc, arrival)), 16);
     if (picture.coding != PictureCoding::kIntra) {
         bits.Put(0, 1);  // full_pel_forward_vector
         bits.Put(static_cast<uint32_t>(picture.limits.fCode[kForward][kHorizontal]), 3);

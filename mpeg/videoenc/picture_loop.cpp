@@ -1,6 +1,7 @@
 // The encoder's entry and its picture loop: coding order, picture types and groups of pictures,
 // the steps of one picture, and the size of each picture for the multiplexer.
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "mpeg/video_tables/video_tables.h"
@@ -103,6 +104,13 @@ struct Encoder {
     }
 
     double FrameRate() const { return settings.targetFps1000 * 0.001; }
+    // The rate of the picture-rate code, by which a decoder times the pictures.
+    double DecodingRate() const {
+        const int code = settings.pictureRateCode;
+        if (code < 1 || code > static_cast<int>(std::size(kPictureRates))) return FrameRate();
+        const ::PictureRate rate = kPictureRates[code - 1];
+        return static_cast<double>(rate.rate) / rate.scale;
+    }
 
     uint32_t NextWord(int displayOffset) {
         const int64_t bytes = bits.Bytes();
@@ -147,7 +155,7 @@ ResultCode CheckBeforePicture(Job& job, const Encoder& encoder) {
 ResultCode PutSequence(Job& job, Encoder& e, FrameSizeTable& sizes, const FrameFetch& fetch,
                        const ProgressCallback& progress, const ReconstructionTap& tap) {
     const int frames = e.settings.frames;
-    e.rc = RcInitSeq(static_cast<double>(e.settings.bitRate), e.FrameRate());
+    e.rc = RcInitSeq(static_cast<double>(e.settings.bitRate), e.FrameRate(), e.DecodingRate());
     PutSeqHeader(e.bits, {e.settings.width, e.settings.height, e.settings.pictureRateCode,
                           static_cast<double>(e.settings.bitRate)});
     PictureContext picture;
@@ -185,6 +193,10 @@ ResultCode PutSequence(Job& job, Encoder& e, FrameSizeTable& sizes, const FrameF
         Transform(picture, e.prediction, *source);
         sizes[i] = e.NextWord(d.display - i);
         PutPicture(e.bits, e.rc, picture, source->y, d.display - d.groupFirst);
+        if (i + 1 < frames) {
+            e.bits.Align();
+            e.bits.PutZeroBytes(VbvStuffingBytes(e.rc, e.bits.Bits()));
+        }
         InverseTransform(picture, e.prediction, *reconstructed);
         if (tap) {
             tap({d.display, reconstructed->y.width, reconstructed->y.height,

@@ -15,6 +15,11 @@ constexpr int kHoldFrom = 8;
 constexpr int kHoldWithin = 4;
 constexpr double kClock = 90000.0;
 constexpr double kBidirectionalWeight = 1.4;
+constexpr double kBitRateUnit = 400;
+// The longest vbv_delay; 0xFFFF would mean a stream without a constant rate.
+constexpr double kLongestDelay = 65535;
+// A picture's target stays this far below what the buffer holds for it when it is decoded.
+constexpr double kTargetShare = 0.85;
 
 int64_t Round(double value) {
     return static_cast<int64_t>(std::floor(value + 0.5));
@@ -48,10 +53,21 @@ double MacroblockActivity(const Plane& luminance, int x, int y) {
     return 1.0 + smallest;
 }
 
-RateControl RcInitSeq(double bitRate, double frameRate) {
+uint32_t BitRateField(double bitRate) {
+    return static_cast<uint32_t>(std::ceil(bitRate * 0.0025));
+}
+
+double DeclaredBitRate(double bitRate) {
+    return BitRateField(bitRate) * kBitRateUnit;
+}
+
+RateControl RcInitSeq(double bitRate, double frameRate, double pictureRate) {
     RateControl rc;
+    // The buffer fills at the declared rate, so the budgets spend it.
+    bitRate = DeclaredBitRate(bitRate);
     rc.bitRate = bitRate;
     rc.frameRate = frameRate;
+    rc.pictureRate = pictureRate > 0 ? pictureRate : frameRate;
     rc.reaction = Round(2.0 * bitRate / frameRate);
     rc.complexity[Index(PictureCoding::kIntra)] = Round(160.0 * bitRate / 115.0);
     rc.complexity[Index(PictureCoding::kPredicted)] = Round(60.0 * bitRate / 115.0);
@@ -71,6 +87,18 @@ void RcInitGop(RateControl& rc, int predicted, int bidirectional) {
 
 void RcInitPicture(RateControl& rc, PictureCoding coding, const Plane& luminance,
                    std::vector<Macroblock>& macroblocks, int columns, int64_t bits) {
+    rc.groupBitsLeft -= bits - rc.chargedBits;
+    rc.chargedBits = bits;
+    // The first picture is decoded when the buffer would be seven eighths full, unless its
+    // vbv_delay could not say so; every later one a picture period after the one before.
+    rc.decodingTime = rc.decodingTime == 0.0
+                          ? std::min(kVbvBufferSize * 14336.0 / rc.bitRate * kClock, kLongestDelay)
+                          : rc.decodingTime + kClock / rc.pictureRate;
+    // All of it in the buffer at its decoding time, allowing a tick of rounding and the zero bits
+    // that end its last slice.
+    rc.pictureEnd =
+        static_cast<int64_t>(std::floor((rc.decodingTime - 1) / kClock * rc.bitRate)) - 7;
+
     const auto r = static_cast<double>(rc.groupBitsLeft);
     const auto xi = static_cast<double>(rc.complexity[Index(PictureCoding::kIntra)]);
     const auto xp = static_cast<double>(rc.complexity[Index(PictureCoding::kPredicted)]);
@@ -91,6 +119,8 @@ void RcInitPicture(RateControl& rc, PictureCoding coding, const Plane& luminance
     }
     rc.coding = coding;
     rc.target = std::max(Round(share), Round(rc.bitRate / (8.0 * rc.frameRate)));
+    const auto room = static_cast<double>(rc.pictureEnd - bits);
+    rc.target = std::min(rc.target, std::max(Round(kTargetShare * room), int64_t{1}));
     rc.pictureFullness = rc.fullness[Index(coding)];
     rc.startBits = bits;
     rc.quantiserSum = 0;
@@ -129,6 +159,7 @@ int RcMquant(RateControl& rc, const std::vector<Macroblock>& macroblocks, int nu
 void RcUpdatePicture(RateControl& rc, int macroblockCount, int64_t bits) {
     const int64_t pictureBits = bits - rc.startBits;
     rc.groupBitsLeft -= pictureBits;
+    rc.chargedBits = bits;
     const double meanQuantiser = 0.5 * static_cast<double>(rc.quantiserSum) / macroblockCount;
     const int64_t complexity = Round(static_cast<double>(pictureBits) * meanQuantiser);
     rc.pictureFullness += pictureBits - rc.target;
@@ -139,18 +170,27 @@ void RcUpdatePicture(RateControl& rc, int macroblockCount, int64_t bits) {
     if (rc.coding == PictureCoding::kBidirectional) --rc.bidirectionalLeft;
 }
 
-int VbvDelay(RateControl& rc, PictureCoding coding, int64_t bits) {
-    double pictureDelay = kClock / rc.frameRate;
-    if (coding != PictureCoding::kBidirectional) {
-        pictureDelay = rc.nextReferenceDelay;
-        rc.nextReferenceDelay = kClock / rc.frameRate;
+// Frame pictures without repeated fields: in coding order, one picture period apart.
+int VbvDelay(RateControl& rc, int64_t bits) {
+    const double arrival = static_cast<double>(bits) / rc.bitRate * kClock;
+    const double delay = std::clamp(std::trunc(rc.decodingTime - arrival), 0.0, kLongestDelay);
+    // A decoder times the first picture by the whole ticks written, and every later one by it.
+    if (!rc.timed) {
+        rc.decodingTime = arrival + delay;
+        rc.timed = true;
     }
-    if (rc.decodingTime == 0.0) {
-        pictureDelay = kVbvBufferSize * 14336.0 / rc.bitRate * kClock;
-    }
-    rc.decodingTime += pictureDelay;
-    const double delay = rc.decodingTime - static_cast<double>(bits) / rc.bitRate * kClock;
-    return static_cast<int>(std::clamp(std::trunc(delay), 0.0, 65535.0));
+    return static_cast<int>(delay);
+}
+
+int64_t VbvStuffingBytes(const RateControl& rc, int64_t bits) {
+    const double next = rc.decodingTime + kClock / rc.pictureRate;
+    // Just before the next picture leaves, the buffer holds all that has arrived since the
+    // stream's start less what the pictures before it took; and the next picture's start code
+    // must not arrive longer before its decoding than vbv_delay can say.
+    const double full = next / kClock * rc.bitRate - static_cast<double>(kVbvBufferBits);
+    const double early = (next - kLongestDelay) / kClock * rc.bitRate;
+    const auto least = static_cast<int64_t>(std::ceil(std::max(full, early)));
+    return least > bits ? (least - bits + 7) / 8 : 0;
 }
 
 }  // namespace videoenc

@@ -1,5 +1,6 @@
 // The slices of one picture: one per macroblock row, with quantisation, skipping, quantiser
 // changes and the macroblock and block syntax (ISO/IEC 11172-2, 2.4.2.7 to 2.4.2.8).
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -114,6 +115,110 @@ int QuantiseMacroblock(const PictureContext& picture, int number, int mquant) {
     return pattern;
 }
 
+// Where a picture would not be in the buffer whole at its decoding time, its last macroblocks
+// keep only what cannot be left out: the DC coefficients of an intra macroblock, the prediction
+// of the others. These are the most bits that such a macroblock, and a slice header with the
+// zero bits before it, can take.
+constexpr int64_t kLeanIntraBits = 120;
+constexpr int64_t kLeanPredictedBits = 72;
+constexpr int64_t kLeanSkippedBits = 1;  // its share of the address escapes after it
+constexpr int64_t kSliceHeaderBits = 45;
+// More than any macroblock takes, at any quantiser.
+constexpr int64_t kLargestMacroblockBits = 12288;
+
+bool Inside(const PictureContext& picture, int column) {
+    return column != 0 && column != picture.columns - 1;
+}
+
+int64_t LeanBits(const PictureContext& picture, const Macroblock& mb, int column) {
+    if (mb.type & kMbIntra) return kLeanIntraBits;
+    const bool skippable = picture.coding == PictureCoding::kPredicted && !(mb.type & kMbForward);
+    return skippable && Inside(picture, column) ? kLeanSkippedBits : kLeanPredictedBits;
+}
+
+// What the slices carry from one macroblock to the next.
+struct SliceState {
+    Predictors predictors;
+    int increment = 1;
+    int previousMquant = 0;
+};
+
+// Quantises macroblock `number` at its quantiser, or keeps only what it cannot do without, and
+// writes it, or skips it.
+void PutMacroblock(BitWriter& bits, const PictureContext& picture, int number, bool lean,
+                   SliceState& state) {
+    auto& macroblocks = *picture.macroblocks;
+    auto& blocks = *picture.blocks;
+    Macroblock& mb = macroblocks[number];
+    const int column = number % picture.columns;
+    const int typeIndex = static_cast<int>(picture.coding);
+    Predictors& predictors = state.predictors;
+    if (lean) {
+        mb.mquant = state.previousMquant;
+        for (int n = 0; n < kBlocksPerMacroblock; ++n) {
+            CoefficientBlock& block = blocks[number * kBlocksPerMacroblock + n];
+            if (mb.type & kMbIntra) QuantIntra(block, mb.mquant);
+            std::fill(block.begin() + ((mb.type & kMbIntra) ? 1 : 0), block.end(), 0);
+        }
+        mb.pattern = (mb.type & kMbIntra) ? kIntraPattern : 0;
+    } else {
+        mb.pattern = QuantiseMacroblock(picture, number, mb.mquant);
+    }
+    int type = mb.type & (kMbIntra | kMbForward | kMbBackward);
+    if (mb.pattern != 0 && !(type & kMbIntra)) type |= kMbPattern;
+    if (mb.pattern != 0 && mb.mquant != state.previousMquant) type |= kMbQuant;
+
+    // Every slice begins and ends with a coded macroblock.
+    if (mb.pattern == 0 && Inside(picture, column)) {
+        if (picture.coding == PictureCoding::kPredicted && !(type & kMbForward)) {
+            mb.type = type;
+            predictors.ResetDc();
+            predictors.ResetVectors();
+            ++state.increment;
+            return;
+        }
+        const int directions = kMbForward | kMbBackward;
+        const bool sameAsBefore =
+            (type & directions) == (macroblocks[number - 1].type & directions);
+        if (picture.coding == PictureCoding::kBidirectional && sameAsBefore &&
+            (!(type & kMbForward) || SameVector(mb, predictors, kForward)) &&
+            (!(type & kMbBackward) || SameVector(mb, predictors, kBackward))) {
+            mb.type = type;
+            ++state.increment;
+            return;
+        }
+    }
+    // A P macroblock that is not skipped says "no motion" with a zero vector.
+    if (picture.coding == PictureCoding::kPredicted && mb.pattern == 0 && !(type & kMbForward)) {
+        type |= kMbForward;
+    }
+    PutAddressIncrement(bits, state.increment);
+    state.increment = 1;
+    Put(bits, kCodes.macroblockType[typeIndex][type]);
+    if (type & kMbQuant) {
+        bits.Put(static_cast<uint32_t>(mb.mquant / 2), 5);
+        state.previousMquant = mb.mquant;
+    }
+    if (type & kMbForward) PutVectors(bits, mb, picture.limits, kForward, predictors);
+    if (type & kMbBackward) PutVectors(bits, mb, picture.limits, kBackward, predictors);
+    if (type & kMbPattern) Put(bits, kCodes.blockPattern[mb.pattern]);
+    for (int n = 0; n < kBlocksPerMacroblock; ++n) {
+        if (!(mb.pattern & (1 << (kBlocksPerMacroblock - 1 - n)))) continue;
+        const CoefficientBlock& block = blocks[number * kBlocksPerMacroblock + n];
+        if (type & kMbIntra) {
+            PutIntraBlock(bits, block, n < 4 ? 0 : n - 3, predictors);
+        } else {
+            PutInterBlock(bits, block);
+        }
+    }
+    if (!(type & kMbIntra)) predictors.ResetDc();
+    if ((type & kMbIntra) ||
+        (picture.coding == PictureCoding::kPredicted && !(type & kMbForward))) {
+        predictors.ResetVectors();
+    }
+    mb.type = type;
+}
+
 }  // namespace
 
 void PutAddressIncrement(BitWriter& bits, int increment) {
@@ -175,13 +280,17 @@ void PutAc(BitWriter& bits, int run, int level, bool first) {
 void PutPicture(BitWriter& bits, RateControl& rc, const PictureContext& picture,
                 const Plane& sourceLuminance, int temporalReference) {
     auto& macroblocks = *picture.macroblocks;
-    const auto& blocks = *picture.blocks;
+    auto& blocks = *picture.blocks;
     RcInitPicture(rc, picture.coding, sourceLuminance, macroblocks, picture.columns, bits.Bits());
     PutPictureHeader(bits, rc, picture, temporalReference);
-    int previousMquant = RcStartMb(rc);
-    const int typeIndex = static_cast<int>(picture.coding);
-    Predictors predictors;
-    int increment = 1;
+    SliceState state;
+    state.previousMquant = RcStartMb(rc);
+    // The most that the macroblocks after the current one take when they keep only what they
+    // cannot do without.
+    int64_t leanAfter = 0;
+    for (int number = 0; number < static_cast<int>(macroblocks.size()); ++number) {
+        leanAfter += LeanBits(picture, macroblocks[number], number % picture.columns);
+    }
 
     for (int row = 0; row < picture.rows; ++row) {
         for (int column = 0; column < picture.columns; ++column) {
@@ -190,69 +299,36 @@ void PutPicture(BitWriter& bits, RateControl& rc, const PictureContext& picture,
             if (column == 0) {
                 bits.Align();
                 bits.Put(kStartCodePrefix << 8 | (kFirstSliceStartCode + row), 32);
-                bits.Put(static_cast<uint32_t>(previousMquant / 2), 5);
+                bits.Put(static_cast<uint32_t>(state.previousMquant / 2), 5);
                 bits.Put(0, 1);  // extra_bit_slice
-                predictors.ResetDc();
-                predictors.ResetVectors();
-                increment = 1;
+                state.predictors.ResetDc();
+                state.predictors.ResetVectors();
+                state.increment = 1;
             }
             mb.mquant = RcMquant(rc, macroblocks, number, bits.Bits());
-            mb.pattern = QuantiseMacroblock(picture, number, mb.mquant);
-            int type = mb.type & (kMbIntra | kMbForward | kMbBackward);
-            if (mb.pattern != 0 && !(type & kMbIntra)) type |= kMbPattern;
-            if (mb.pattern != 0 && mb.mquant != previousMquant) type |= kMbQuant;
-
-            // Every slice begins and ends with a coded macroblock.
-            const bool inside = column != 0 && column != picture.columns - 1;
-            if (mb.pattern == 0 && inside) {
-                if (picture.coding == PictureCoding::kPredicted && !(type & kMbForward)) {
-                    mb.type = type;
-                    predictors.ResetDc();
-                    predictors.ResetVectors();
-                    ++increment;
-                    continue;
-                }
-                const int directions = kMbForward | kMbBackward;
-                const bool sameAsBefore =
-                    (type & directions) == (macroblocks[number - 1].type & directions);
-                if (picture.coding == PictureCoding::kBidirectional && sameAsBefore &&
-                    (!(type & kMbForward) || SameVector(mb, predictors, kForward)) &&
-                    (!(type & kMbBackward) || SameVector(mb, predictors, kBackward))) {
-                    mb.type = type;
-                    ++increment;
-                    continue;
-                }
+            leanAfter -= LeanBits(picture, mb, column);
+            const int64_t room =
+                rc.pictureEnd - leanAfter - kSliceHeaderBits * (picture.rows - 1 - row);
+            if (bits.Bits() + kLargestMacroblockBits <= room) {
+                PutMacroblock(bits, picture, number, false, state);
+                continue;
             }
-            // A P macroblock that is not skipped says "no motion" with a zero vector.
-            if (picture.coding == PictureCoding::kPredicted && mb.pattern == 0 &&
-                !(type & kMbForward)) {
-                type |= kMbForward;
+            // Near the end of the time the buffer gives the picture: once the macroblock is
+            // written, the rest must still fit.
+            const auto first = blocks.begin() + number * kBlocksPerMacroblock;
+            std::array<CoefficientBlock, kBlocksPerMacroblock> coefficients;
+            std::copy_n(first, kBlocksPerMacroblock, coefficients.begin());
+            const Macroblock before = mb;
+            const SliceState stateBefore = state;
+            const BitWriter::Mark mark = bits.Here();
+            PutMacroblock(bits, picture, number, false, state);
+            if (bits.Bits() > room) {
+                bits.Rewind(mark);
+                state = stateBefore;
+                mb = before;
+                std::copy(coefficients.begin(), coefficients.end(), first);
+                PutMacroblock(bits, picture, number, true, state);
             }
-            PutAddressIncrement(bits, increment);
-            increment = 1;
-            Put(bits, kCodes.macroblockType[typeIndex][type]);
-            if (type & kMbQuant) {
-                bits.Put(static_cast<uint32_t>(mb.mquant / 2), 5);
-                previousMquant = mb.mquant;
-            }
-            if (type & kMbForward) PutVectors(bits, mb, picture.limits, kForward, predictors);
-            if (type & kMbBackward) PutVectors(bits, mb, picture.limits, kBackward, predictors);
-            if (type & kMbPattern) Put(bits, kCodes.blockPattern[mb.pattern]);
-            for (int n = 0; n < kBlocksPerMacroblock; ++n) {
-                if (!(mb.pattern & (1 << (kBlocksPerMacroblock - 1 - n)))) continue;
-                const CoefficientBlock& block = blocks[number * kBlocksPerMacroblock + n];
-                if (type & kMbIntra) {
-                    PutIntraBlock(bits, block, n < 4 ? 0 : n - 3, predictors);
-                } else {
-                    PutInterBlock(bits, block);
-                }
-            }
-            if (!(type & kMbIntra)) predictors.ResetDc();
-            if ((type & kMbIntra) ||
-                (picture.coding == PictureCoding::kPredicted && !(type & kMbForward))) {
-                predictors.ResetVectors();
-            }
-            mb.type = type;
         }
     }
     RcUpdatePicture(rc, static_cast<int>(macroblocks.size()), bits.Bits());

@@ -174,13 +174,14 @@ TEST_F(AviToMpeg, ConvertsASectionWithItsSound) {
               20);
 }
 
-// At 60 KB/s with layer I at 448 kbit/s the pictures get 32 kbit/s, which they cannot keep to:
-// the file is written, and said to be over its rate. At 150 KB/s it is not.
+// At 60 KB/s with layer I at 448 kbit/s the pictures get 32 kbit/s, which 480 x 480 pictures
+// cannot keep to even with nothing but their DC coefficients and their motion: the file is
+// written, and said to be over its rate. At 150 KB/s it is not.
 TEST_F(AviToMpeg, AFileOverItsDataRateIsWrittenAndSaidToBe) {
     const std::string avi = MakeAvi("rawvideo -pix_fmt bgr24", "pcm_s16le", 50, "25", "176x144");
-    options_ = {0, 60, 1, 0, 448, 2, 176, 144};
+    options_ = {0, 60, 1, 0, 448, 2, 480, 480};
     videoBitRate_ = (60 - 448 / 8) * 8192;
-    EXPECT_EQ(Convert(avi, 2, 176, 144), kMsgDataRateExceeded);
+    EXPECT_EQ(Convert(avi, 2, 480, 480), kMsgDataRateExceeded);
     ExpectDecodesCleanly();
     EXPECT_GT(static_cast<double>(ReadBytes(output_).size()), 60 * 1024 * 2 * 1.05);
     options_ = {0, 150, 2, 0, 128, 2, 176, 144};

@@ -509,7 +509,7 @@ TEST(RateControl, StartValuesAndTheFirstDelay) {
     std::vector<Macroblock> macroblocks(1);
     RcInitPicture(rc, PictureCoding::kIntra, flat, macroblocks, 1, 0);
     EXPECT_EQ(RcStartMb(rc), 20);
-    EXPECT_EQ(VbvDelay(rc, PictureCoding::kIntra, 192), 20985);
+    EXPECT_EQ(VbvDelay(rc, 192), 20985);
     RcInitPicture(rc, PictureCoding::kBidirectional, flat, macroblocks, 1, 0);
     EXPECT_GE(rc.target, 6144);
 }
