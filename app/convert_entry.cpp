@@ -5,6 +5,7 @@
 
 #include "app/batch.h"
 #include "app/messages.h"
+#include "app/option_fields.h"
 #include "app/progress_callback.h"
 #include "app/string_table.h"
 #include "platform/system/file.h"
@@ -77,7 +78,6 @@ ResultCode ConvertAvi(const OutputJob& out, const AviSource& blocks, const Sourc
     inputs.aviOptions = blocks.options;
     AudioEncodeParams audio{blocks.options.layer, blocks.options.jointStereo != 0,
                             blocks.options.bitRate, 0};
-    uint32_t videoBitRate = VideoBitRate(blocks.options);
 
     if (out.firstPass) {
         const uint32_t audioRate = entry.facts && entry.facts->audioRate != 0
@@ -113,6 +113,7 @@ ResultCode ConvertAvi(const OutputJob& out, const AviSource& blocks, const Sourc
         inputs.aviInfo.audioBits = inputs.tempPcmFormat.wBitsPerSample;
         inputs.aviInfo.audioChannels = inputs.tempPcmFormat.nChannels;
     }
+    uint32_t videoBitRate = VideoBitRate(blocks.options, inputs.aviInfo.audioChannels);
     if (out.section) {
         inputs.section = entry.sections[*out.section];
     } else {
@@ -224,8 +225,10 @@ std::string OutputPath(std::string_view outputDirectory, std::string_view source
     return WithTrailingSlash(outputDirectory) + OutputName(source, type, section);
 }
 
-uint32_t VideoBitRate(const AviToMpegOptions& options) {
-    const int32_t audioShare = std::clamp(options.bitRate / 8, 0, kMaxAudioShare);
+uint32_t VideoBitRate(const AviToMpegOptions& options, int channels) {
+    const int32_t audio =
+        EncodedAudioRate(options.layer, options.jointStereo, options.bitRate, channels);
+    const int32_t audioShare = std::clamp(audio / 8, 0, kMaxAudioShare);
     return static_cast<uint32_t>(std::max(options.dataRate - audioShare, 0)) * kBitsPerKilobyte;
 }
 

@@ -21,7 +21,8 @@ std::string OutputName(std::string_view source, SourceType type, std::optional<i
 std::string OutputPath(std::string_view outputDirectory, std::string_view source, SourceType type,
                        std::optional<int> section);
 
-// Bits per second for the video encoder: the data rate less the audio's share, at most 56 KB/s.
-uint32_t VideoBitRate(const AviToMpegOptions& options);
+// Bits per second for the video encoder: the data rate less the share of the audio at the rate
+// that it is encoded at for sound of `channels`, at most 56 KB/s.
+uint32_t VideoBitRate(const AviToMpegOptions& options, int channels);
 // Whether an AVI's audio goes straight to the audio encoder, or is converted to PCM first.
 bool AviAudioIsDirect(uint16_t formatTag, uint32_t sampleRate, uint16_t bits);

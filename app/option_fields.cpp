@@ -172,6 +172,12 @@ uint32_t StepBitRate(std::string_view text, SpinDirection direction, LayerChoice
     return static_cast<uint32_t>(std::max(std::min(stepped, maximum), 32));
 }
 
+int32_t EncodedAudioRate(int32_t layer, int32_t jointStereo, int32_t bitRate, int channels) {
+    const MpaMode twoChannels = jointStereo == 1 ? MpaMode::kJointStereo : MpaMode::kStereo;
+    const MpaMode mode = channels == 1 ? MpaMode::kSingleChannel : twoChannels;
+    return MpaBitRate(layer, bitrate_index_choose(layer, mode, bitRate));
+}
+
 uint32_t StepMpegFrameRate(std::string_view text, SpinDirection direction) {
     const FixedValue rate = ParseFixedField(text, 3, 10, 30, true);
     const int32_t value = rate.status == FixedStatus::kAccepted

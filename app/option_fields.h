@@ -44,6 +44,10 @@ enum class LayerChoice { kNeither, kLayer1, kLayer2 };
 uint32_t StepFrameDimension(std::string_view text, SpinDirection direction);
 uint32_t StepDataRate(std::string_view text, SpinDirection direction);
 uint32_t StepBitRate(std::string_view text, SpinDirection direction, LayerChoice layer);
+
+// The bit rate in kbit/s that the audio encoder takes for a wish of `bitRate`: a legal rate of the
+// layer for sound of `channels` (0 when there is none: two) in plain or joint stereo.
+int32_t EncodedAudioRate(int32_t layer, int32_t jointStereo, int32_t bitRate, int channels);
 uint32_t StepMpegFrameRate(std::string_view text, SpinDirection direction);
 
 // The quality bar of the Video Compression dialog.

@@ -404,6 +404,20 @@ void ApplyAviToMpegOptions(AviToMpegOptions& file, const AviToMpegOptions& page)
     }
 }
 
+namespace {
+
+// The file keeps the audio rate that its sound is encoded at, so that the page shows it.
+void KeepEncodedAudioRate(AviSource& blocks) {
+    AviToMpegOptions& options = blocks.options;
+    if ((options.layer == 1 || options.layer == 2) && options.bitRate >= 32 &&
+        options.bitRate <= 448) {
+        options.bitRate = EncodedAudioRate(options.layer, options.jointStereo, options.bitRate,
+                                           blocks.info.audioChannels);
+    }
+}
+
+}  // namespace
+
 void ApplyWavToMp2Options(WavToMp2Options& file, const WavToMp2Options& page) {
     for (int index = 0; index < kWavFields; ++index) {
         if (Field(page, index) != kMixed) Field(file, index) = Field(page, index);
@@ -457,6 +471,7 @@ std::optional<PageType> CommitPageSettings(SourceList& list, PageState& pages,
                     using Blocks = std::decay_t<decltype(blocks)>;
                     if constexpr (std::is_same_v<Blocks, AviSource>) {
                         ApplyAviToMpegOptions(blocks.options, pages.avi);
+                        KeepEncodedAudioRate(blocks);
                     } else if constexpr (std::is_same_v<Blocks, WavSource>) {
                         ApplyWavToMp2Options(blocks.options, pages.wav);
                     } else if constexpr (std::is_same_v<Blocks, MpegSource>) {

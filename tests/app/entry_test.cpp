@@ -89,7 +89,8 @@ TEST_F(Entry, EachSectionOfAnAviIsAnOutputSharingOneTemporaryFile) {
     Run();
     EXPECT_EQ(outputs_, (Lines{out_ / "holid001.mpg", out_ / "holid002.mpg"}));
     EXPECT_EQ(pcmConversions_, 1);
-    EXPECT_EQ(bitRates_, (std::vector<uint32_t>{999424, 999424}));
+    // The sound, one channel once converted, is encoded at 192 kbit/s of the 224 asked for.
+    EXPECT_EQ(bitRates_, (std::vector<uint32_t>{(150 - 24) * 8192, (150 - 24) * 8192}));
     EXPECT_EQ(sections_[1], (Section{100, 149}));
     EXPECT_EQ(out_.Names(), (Lines{"holid001.mpg", "holid002.mpg"}));
     EXPECT_EQ(view_.captions[0], "Converting " + dir_ / "holiday.avi" + " [Section 0] to " +

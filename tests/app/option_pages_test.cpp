@@ -75,6 +75,38 @@ TEST(OptionPages, AMixedFieldShowsEmptyAndLeavesEachFileItsValue) {
     EXPECT_EQ(AviOptions(list, 1).width, 240);
 }
 
+// What a file keeps, and the page shows, is the rate its sound is encoded at.
+TEST(OptionPages, TheAviPageShowsTheAudioRateThatIsEncoded) {
+    SourceList list = {AviEntry(320, 240), AviEntry(320, 240)};
+    std::get<AviSource>(list[1].blocks).info.audioChannels = 1;
+    struct Case {
+        const char* typed;
+        bool layer1;
+        const char* shown;  // both files alike, or empty when they differ
+        int32_t stereo, mono;
+    };
+    for (const Case& c : {Case{"32", false, "", 64, 32}, Case{"80", false, "", 64, 80},
+                          Case{"320", false, "", 320, 192}, Case{"448", false, "", 384, 192},
+                          Case{"100", false, "112", 112, 112}, Case{"40", true, "64", 64, 64},
+                          Case{"128", false, "128", 128, 128}}) {
+        PageState pages;
+        PageControls controls = Refresh(list, pages);
+        controls.avi.bitRate = c.typed;
+        controls.avi.layer1 = c.layer1;
+        controls.avi.layer2 = !c.layer1;
+        ASSERT_EQ(CommitPageSettings(list, pages, controls), std::nullopt) << c.typed;
+        EXPECT_EQ(AviOptions(list, 0).bitRate, c.stereo) << c.typed;
+        EXPECT_EQ(AviOptions(list, 1).bitRate, c.mono) << c.typed;
+        EXPECT_EQ(Refresh(list, pages).avi.bitRate, c.shown) << c.typed;
+    }
+    list.pop_back();
+    PageState pages;
+    PageControls controls = Refresh(list, pages);
+    controls.avi.bitRate = "32";
+    ASSERT_EQ(CommitPageSettings(list, pages, controls), std::nullopt);
+    EXPECT_EQ(Refresh(list, pages).avi.bitRate, "64");
+}
+
 TEST(OptionPages, TheAviPageRefusesOddAndOutOfRangeValues) {
     SourceList list = {AviEntry(320, 240)};
     PageState pages;
@@ -114,7 +146,8 @@ TEST(OptionPages, TheAviPageRefusesOddAndOutOfRangeValues) {
     }
     controls.avi.bitRate = "448";
     EXPECT_EQ(CommitPageSettings(list, pages, controls), std::nullopt);
-    EXPECT_EQ(AviOptions(list, 0).bitRate, 448);
+    // Accepted for either layer, and kept as layer II encodes it.
+    EXPECT_EQ(AviOptions(list, 0).bitRate, 384);
 }
 
 TEST(OptionPages, TheMpegPageStoresFramesPerThousandSeconds) {

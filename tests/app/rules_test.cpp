@@ -123,13 +123,23 @@ TEST(SourceRules, DefaultsComeFromTheFrameRateAndSize) {
     EXPECT_EQ(options.layer, 2);
 }
 
+// The share is that of the rate the sound is encoded at, not of the rate asked for.
 TEST(JobRules, TheAudioShareComesOffTheVideoBitRate) {
-    AviToMpegOptions options{1, 150, 2, 1, 224, 0, 320, 240};
-    EXPECT_EQ(VideoBitRate(options), 999424u);
-    options.bitRate = 512;
-    EXPECT_EQ(VideoBitRate(options), (150u - 56) * 8192);
-    options.dataRate = 20;
-    EXPECT_EQ(VideoBitRate(options), 0u);
+    struct Case {
+        int32_t dataRate, layer, jointStereo, bitRate;
+        int channels;
+        uint32_t kilobytes;
+    };
+    for (const Case& c : {Case{150, 2, 1, 224, 2, 150 - 28}, Case{60, 2, 0, 32, 2, 60 - 8},
+                          Case{80, 2, 1, 80, 2, 80 - 8}, Case{60, 2, 0, 32, 1, 60 - 4},
+                          Case{150, 2, 0, 320, 1, 150 - 24}, Case{150, 2, 0, 448, 2, 150 - 48},
+                          Case{150, 1, 0, 448, 2, 150 - 56}, Case{150, 2, 0, 128, 0, 150 - 16},
+                          Case{20, 1, 0, 448, 2, 0}}) {
+        const AviToMpegOptions options{1,         c.dataRate, c.layer, c.jointStereo,
+                                       c.bitRate, 0,          320,     240};
+        EXPECT_EQ(VideoBitRate(options, c.channels), c.kilobytes * 8192)
+            << c.dataRate << " " << c.bitRate << " " << c.channels;
+    }
     EXPECT_TRUE(AviAudioIsDirect(1, 22050, 8));
     EXPECT_FALSE(AviAudioIsDirect(1, 11000, 16));
     EXPECT_FALSE(AviAudioIsDirect(2, 22050, 16));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/convert_entry.h"
 #include "bridge32/clipio32.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
@@ -188,6 +189,19 @@ TEST_F(AviToMpeg, AFileOverItsDataRateIsWrittenAndSaidToBe) {
     videoBitRate_ = (150 - 128 / 8) * 8192;
     EXPECT_EQ(Convert(avi, 2, 176, 144), kOk);
     EXPECT_EQ(out_.Names(), std::vector<std::string>{"out.mpg"});
+}
+
+// 32 kbit/s asked for stereo sound is encoded at 64; the pictures get what is left, and the file
+// keeps to its 60 KB/s.
+TEST_F(AviToMpeg, TheVideoGetsTheDataRateLessTheSoundAsEncoded) {
+    const std::string avi = MakeAvi("rawvideo -pix_fmt bgr24", "pcm_s16le", 100, "25", "176x144");
+    for (const int dataRate : {60, 70, 80}) {
+        options_ = {0, dataRate, 2, 0, 32, 2, 176, 144};
+        videoBitRate_ = VideoBitRate(options_, 2);
+        EXPECT_EQ(Convert(avi, 2, 176, 144), kOk) << dataRate;
+        EXPECT_LE(static_cast<double>(ReadBytes(output_).size()), dataRate * 1024 * 4 * 1.01)
+            << dataRate;
+    }
 }
 
 // Twenty seconds at the program's defaults for 352 x 288 (150 KB/s, layer II at 128 kbit/s), as
