@@ -486,6 +486,13 @@ std::optional<PageType> CommitPageSettings(SourceList& list, PageState& pages,
     return std::nullopt;
 }
 
+std::string CommittedAviBitRate(const SourceList& list, const PageState& pages) {
+    const std::vector<int>& selection = pages.selection[0];
+    if (selection.empty()) return "";
+    return NumberOrEmpty(Merged<AviSource>(
+        list, selection, [](const AviSource& blocks) { return blocks.options.bitRate; }, kMixed));
+}
+
 std::string InvalidOptionText(const FailingField& failing) {
     if (failing.minimum == 2 && failing.maximum == 2 &&
         (failing.control == kIdAviWidth || failing.control == kIdAviHeight)) {

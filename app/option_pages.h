@@ -121,6 +121,9 @@ bool ReadMpegToAviPage(const MpegPageControls& controls, PageState& pages);
 bool ReadMp2ToWavPage(const Mp2PageControls& controls, PageState& pages);
 
 void ApplyAviToMpegOptions(AviToMpegOptions& file, const AviToMpegOptions& page);
+// The audio bit rate that the AVI page shows for its files once they are committed: the rate
+// they are encoded at, or empty where they differ.
+std::string CommittedAviBitRate(const SourceList& list, const PageState& pages);
 void ApplyWavToMp2Options(WavToMp2Options& file, const WavToMp2Options& page);
 void ApplyMpegToAviOptions(MpegToAviOptions& file, const MpegToAviOptions& page,
                            bool audioFormatChosen);

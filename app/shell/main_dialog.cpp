@@ -388,7 +388,13 @@ bool CommitPageSettings() {
     shell.pages.failing = {};
     const std::optional<PageType> failed =
         ::CommitPageSettings(shell.app.list, shell.pages, controls);
-    if (!failed) return true;
+    if (!failed) {
+        // The files keep the audio rate that their sound is encoded at, and the page shows it.
+        if (!shell.pages.selection[0].empty()) {
+            Text(kIdAviBitRate, CommittedAviBitRate(shell.app.list, shell.pages));
+        }
+        return true;
+    }
     ReportInvalidOption(*failed);
     return false;
 }

@@ -97,6 +97,7 @@ TEST(OptionPages, TheAviPageShowsTheAudioRateThatIsEncoded) {
         ASSERT_EQ(CommitPageSettings(list, pages, controls), std::nullopt) << c.typed;
         EXPECT_EQ(AviOptions(list, 0).bitRate, c.stereo) << c.typed;
         EXPECT_EQ(AviOptions(list, 1).bitRate, c.mono) << c.typed;
+        EXPECT_EQ(CommittedAviBitRate(list, pages), c.shown) << c.typed;
         EXPECT_EQ(Refresh(list, pages).avi.bitRate, c.shown) << c.typed;
     }
     list.pop_back();
