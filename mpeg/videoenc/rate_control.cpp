@@ -91,9 +91,9 @@ void RcInitPicture(RateControl& rc, PictureCoding coding, const Plane& luminance
     rc.chargedBits = bits;
     // The first picture is decoded when the buffer would be seven eighths full, unless its
     // vbv_delay could not say so; every later one a picture period after the one before.
-    rc.decodingTime = rc.decodingTime == 0.0
-                          ? std::min(kVbvBufferSize * 14336.0 / rc.bitRate * kClock, kLongestDelay)
-                          : rc.decodingTime + kClock / rc.pictureRate;
+    rc.decodingTime = rc.timed
+                          ? rc.decodingTime + kClock / rc.pictureRate
+                          : std::min(kVbvBufferSize * 14336.0 / rc.bitRate * kClock, kLongestDelay);
     // All of it in the buffer at its decoding time, allowing a tick of rounding and the zero bits
     // that end its last slice.
     rc.pictureEnd =
