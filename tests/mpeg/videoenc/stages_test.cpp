@@ -514,6 +514,28 @@ TEST(RateControl, StartValuesAndTheFirstDelay) {
     EXPECT_GE(rc.target, 6144);
 }
 
+// The group's budget pays for every bit of the stream, the headers and stuffing between the
+// pictures as well as the pictures.
+TEST(RateControl, ChargesTheHeadersAndStuffingBetweenPicturesToTheBudget) {
+    RateControl rc = RcInitSeq(1'228'800, 25);
+    RcInitGop(rc, 3, 6);
+    Plane flat;
+    flat.Allocate(16, 16);
+    std::vector<Macroblock> macroblocks(1);
+    // The sequence header and the group header come before the first picture.
+    RcInitPicture(rc, PictureCoding::kIntra, flat, macroblocks, 1, 160);
+    EXPECT_EQ(rc.groupBitsLeft, 491520 - 160);
+    RcUpdatePicture(rc, 1, 160 + 40000);
+    EXPECT_EQ(rc.groupBitsLeft, 491520 - 40160);
+    // 800 bits of stuffing after it.
+    RcInitPicture(rc, PictureCoding::kPredicted, flat, macroblocks, 1, 40960);
+    EXPECT_EQ(rc.groupBitsLeft, 491520 - 40960);
+    // The budget is that of the rate the sequence header declares: 1,000,001 bit/s is 1,000,400.
+    RateControl rounded = RcInitSeq(1'000'001, 25);
+    RcInitGop(rounded, 0, 0);
+    EXPECT_EQ(rounded.groupBitsLeft, 40016);
+}
+
 TEST(SourceFrames, WhiteAndBlackAndTheRepeatedBorder) {
     for (const auto& [value, luma] : {std::pair{255, 234}, std::pair{0, 16}}) {
         BITMAPINFOHEADER header{};
