@@ -373,6 +373,10 @@ TargetDecoderReport RunTargetDecoder(const Bytes& stream) {
         report.error = "no end code";
         return report;
     }
+    if (at + 4 != stream.size()) {
+        report.error = Format("%zu bytes after the end code", stream.size() - at - 4);
+        return report;
+    }
     std::vector<Unit> pictures = Pictures(video.bytes);
     std::vector<Unit> frames = AudioFrames(audio.bytes);
     if (!TimeUnits(video.payloads, pictures) || !TimeUnits(audio.payloads, frames)) {
