@@ -19,7 +19,7 @@ Shown HowShown(ResultCode code) {
         default: break;
     }
     // The string table also holds texts that are no message.
-    const bool message = (code >= kMsgNoMemory && code <= kMsgTooManySelected) ||
+    const bool message = (code >= kMsgNoMemory && code <= kMsgAviTooLong) ||
                          code == kMsgCannotConvertToPcm || code == kMsgCannotConvertToNonPcm ||
                          code == kMsgDataRateExceeded || code == kMsgUnsupportedAudioType ||
                          (code >= kMsgBusyForVideo && code <= kMsgBuffersFull);

@@ -103,6 +103,7 @@ constexpr StringEntry kStrings[] = {
     {146, "Unable to execute this program without Win32s."},
     {147, "Free space in the destination disk is not enough."},
     {148, "The selection number in the selected files exceeds 100."},
+    {149, "The AVI file is longer than its index can hold."},
     {200, "5"},
     {201, "30 Frames/Sec"},
     {202, "29.97 Frames/Sec"},

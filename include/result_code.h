@@ -56,6 +56,7 @@ enum ResultCode : uint32_t {
     kMsgNeedsWin32s = 146,
     kMsgDiskFull = 147,
     kMsgTooManySelected = 148,
+    kMsgAviTooLong = 149,  // for the indexes that an AVI file can hold
 
     kMsgCannotConvertToPcm = 500,
     kMsgCannotConvertToNonPcm = 501,

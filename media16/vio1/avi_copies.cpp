@@ -77,7 +77,7 @@ class Chop {
 
   private:
     ResultCode WriteFailure() const {
-        return AVIFileFormIsFull(file_) ? kMsgNotSupported : kMsgCannotWriteAvi;
+        return AVIFileFormIsFull(file_) ? kMsgAviTooLong : kMsgCannotWriteAvi;
     }
 
     bool SetFrameFormat(const DibView& picture) {

@@ -73,7 +73,7 @@ ResultCode CreateAudio(Writer& open, const PCMWAVEFORMAT& format) {
 ResultCode WriteSamples(const PAVISTREAM& stream, PieceRun pieces, size_t size, uint32_t flags) {
     if (AVIStreamWrite(stream, pieces.Gather(size, writer.transfer), flags)) return kOk;
     if (writer.failure == kOk) {
-        writer.failure = AVIFileFormIsFull(writer.file) ? kMsgNotSupported : kMsgCannotWriteAvi;
+        writer.failure = AVIFileFormIsFull(writer.file) ? kMsgAviTooLong : kMsgCannotWriteAvi;
     }
     return writer.failure;
 }

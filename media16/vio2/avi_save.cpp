@@ -65,9 +65,16 @@ void BuildAviSaveHeaders(Save& save) {
     avi.video = BuildVideoHeader(save.options);
     avi.videoFormat = save.video.StreamFormat();
     avi.compressorState = save.video.CompressorState();
+    const AviSaveOptions& options = save.options;
+    avi.bound = {.records = uint64_t{options.initialFrames} + options.totalFrames,
+                 .frameBytes = save.video.LargestFrame(),
+                 .paletteChangeBytes = save.video.LargestPaletteChange()};
     if (!save.audio) return;
-    avi.audio = BuildAudioHeader(save.options, save.audio->Format());
-    avi.audioFormat = save.audio->Format();
+    const WaveFormat& format = save.audio->Format();
+    avi.audio = BuildAudioHeader(options, format);
+    avi.audioFormat = format;
+    avi.bound.soundBytes = LargestAudioPacking(options, format);
+    if (!options.interleave) avi.bound.trailingSound = PlannedAudioBytes(options, format);
 }
 
 void CountChunk(AVISTREAMHEADER& stream, size_t size) {
@@ -211,7 +218,7 @@ ResultCode MAPVIOERRORCODE(SaveResult result) {
         case kCannotCompress: return kMsgCannotCompress;
         case kCannotConvertAudio: return kMsgAudioConversionFailed;
         case kCannotWrite: return kMsgCannotWriteAvi;
-        case kTooLarge: return kMsgNotSupported;
+        case kTooLarge: return kMsgAviTooLong;
         default: return kMsgCompressorMissing;
     }
 }

@@ -7,11 +7,14 @@ namespace {
 
 constexpr size_t kPieceBytes = 32768;
 
-uint64_t BlocksDueBy(const AviSaveOptions& options, const WaveFormat& format, uint64_t frame) {
+uint64_t BlocksDueIn(uint64_t microseconds, const WaveFormat& format) {
     using Wide = unsigned __int128;
-    const uint64_t microseconds = std::min<uint64_t>(frame, options.totalFrames) * options.period;
     const uint64_t unit = format.nBlockAlign * uint64_t{1'000'000};
     return static_cast<uint64_t>((Wide{microseconds} * format.nAvgBytesPerSec + unit - 1) / unit);
+}
+
+uint64_t BlocksDueBy(const AviSaveOptions& options, const WaveFormat& format, uint64_t frame) {
+    return BlocksDueIn(std::min<uint64_t>(frame, options.totalFrames) * options.period, format);
 }
 
 }  // namespace
@@ -20,6 +23,16 @@ size_t PlanAudioPacking(const AviSaveOptions& options, const WaveFormat& format,
     if (record % options.packEvery != 0) return 0;
     return format.nBlockAlign * (BlocksDueBy(options, format, record + options.packEvery) -
                                  BlocksDueBy(options, format, record));
+}
+
+uint64_t PlannedAudioBytes(const AviSaveOptions& options, const WaveFormat& format) {
+    return format.nBlockAlign * BlocksDueBy(options, format, options.totalFrames);
+}
+
+size_t LargestAudioPacking(const AviSaveOptions& options, const WaveFormat& format) {
+    // What is due within the frames of one record, rounded up at both of its ends.
+    const uint64_t blocks = BlocksDueIn(uint64_t{options.packEvery} * options.period, format) + 1;
+    return format.nBlockAlign * blocks;
 }
 
 SaveResult SaveAudio::Open(const AviSaveSource::Audio& source, const WaveFormat& target) {

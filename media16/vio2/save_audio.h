@@ -12,6 +12,9 @@
 
 // The bytes that the record should carry: whole blocks, up to the end of the frames that it covers.
 size_t PlanAudioPacking(const AviSaveOptions& options, const WaveFormat& format, uint64_t record);
+// Of all the records, and the most of any one.
+uint64_t PlannedAudioBytes(const AviSaveOptions& options, const WaveFormat& format);
+size_t LargestAudioPacking(const AviSaveOptions& options, const WaveFormat& format);
 
 class SaveAudio {
   public:

@@ -61,6 +61,19 @@ std::vector<uint8_t> SaveVideo::CompressorState() const {
     return compressor_ ? ICGetState(compressor_) : std::vector<uint8_t>();
 }
 
+size_t SaveVideo::LargestFrame() const {
+    if (!compressor_) return streamFormat_.header.biSizeImage;
+    // None of the compressors makes a frame of more than twice its pixels at 24 bits, with a
+    // margin for the headers of small ones.
+    constexpr size_t kMargin = 65536;
+    return 2 * size_t{MakeDibHeader(options_.width, options_.height, 24).biSizeImage} + kMargin;
+}
+
+size_t SaveVideo::LargestPaletteChange() const {
+    if (options_.depth != 8 || options_.commonPalette) return 0;
+    return sizeof(AVIPALCHANGE) + sizeof(ColorTable);
+}
+
 std::optional<DibView> SaveVideo::PrepareFrame(const DibView& picture) {
     DibView sized = VIO_RESAMPLE(picture, options_.width, options_.height, resampled_);
     if (options_.depth == 24) {

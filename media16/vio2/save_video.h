@@ -17,6 +17,9 @@ class SaveVideo {
     // Its colours and image size are known after the first frame.
     const DibFormat& StreamFormat() const { return streamFormat_; }
     std::vector<uint8_t> CompressorState() const;
+    // The most that a frame and its palette change can take in the file.
+    size_t LargestFrame() const;
+    size_t LargestPaletteChange() const;
 
     // Takes 24 bits. The result may point into the picture. Nothing without memory.
     std::optional<DibView> PrepareFrame(const DibView& picture);

@@ -1,5 +1,7 @@
 #include "media16/vioaviw/avi_writer.h"
 
+#include <algorithm>
+
 #include "platform/system/file.h"
 
 namespace {
@@ -15,12 +17,21 @@ bool HasRecordLists(const AviFileState& avi) {
     return avi.main.dwFlags & AVIF_ISINTERLEAVED;
 }
 
+int64_t RoundUp(int64_t value, int64_t step) {
+    return (value + step - 1) / step * step;
+}
+
+bool WriteFillerTo(const HMMIO& file, int64_t end) {
+    const MMCKINFO junk = mmioCreateChunk(file, kJunkChunk);
+    mmioSeek(file, end);
+    return mmioAscend(file, junk);
+}
+
 // Fills up so that, after this many list headers, the next chunk starts a sector.
 bool WriteFiller(const HMMIO& file, int listHeaders) {
-    const MMCKINFO junk = mmioCreateChunk(file, kJunkChunk);
     const int64_t lead = int64_t{kListHeaderSize} * listHeaders;
-    mmioSeek(file, (junk.dwDataOffset + lead + kSectorSize - 1) / kSectorSize * kSectorSize - lead);
-    return mmioAscend(file, junk);
+    return WriteFillerTo(file,
+                         RoundUp(mmioTell(file) + kChunkHeaderSize + lead, kSectorSize) - lead);
 }
 
 bool PadRecord(const AviFileState& avi) {
@@ -41,10 +52,35 @@ void WriteStreamList(const AviFileState& avi, int stream, const AVISTREAMHEADER&
     mmioAscend(avi.file, list);
 }
 
-// The bytes by which the headers as first written may grow before they reach the first record.
-int64_t HeaderRoom(const AviFileState& avi) {
-    const int64_t end = kSectorSize - int64_t{kListHeaderSize} * ListHeadersBeforeRecords(avi);
-    return end - kChunkHeaderSize - mmioTell(avi.file);
+int64_t ChunkBytes(size_t size) {
+    return kChunkHeaderSize + static_cast<int64_t>(size + size % 2);
+}
+
+// At most, with the record list and the filler.
+int64_t RecordBytes(const size_t* videoBytes, size_t paletteChangeBytes, size_t audioBytes) {
+    int64_t bytes = kListHeaderSize + kChunkHeaderSize + kSectorSize + ChunkBytes(audioBytes);
+    if (videoBytes) bytes += ChunkBytes(paletteChangeBytes) + ChunkBytes(*videoBytes);
+    return bytes;
+}
+
+// Where the headers end: where they always have, unless the forms of the bound need more room
+// to be listed, which then takes whole sectors when the records start them.
+int64_t HeaderEnd(const AviFileState& avi) {
+    const int64_t lead = int64_t{kListHeaderSize} * ListHeadersBeforeRecords(avi);
+    const int64_t end = kSectorSize - lead;
+    const AviWriteBound& bound = avi.bound;
+    const auto records = static_cast<int64_t>(bound.records);
+    const bool isTrailing = bound.trailingSound > 0;
+    const int64_t record =
+        RecordBytes(&bound.frameBytes, bound.paletteChangeBytes, isTrailing ? 0 : bound.soundBytes);
+    const int64_t piece = isTrailing ? ChunkBytes(bound.soundBytes) + kSectorSize : 0;
+    const int64_t room = avi.forms->HeaderRoomFor(
+        end + lead, isTrailing ? 2 * records : records,
+        records * record + static_cast<int64_t>(bound.trailingSound), std::max(record, piece));
+    const int64_t needed = mmioTell(avi.file) + room + kChunkHeaderSize;
+    if (needed <= end) return end;
+    if (room > 0 && (avi.main.dwFlags & kAviRecordsNotPadded)) return RoundUp(needed, 2);
+    return RoundUp(needed + lead, kSectorSize) - lead;
 }
 
 // The first time, it tells the forms how much the headers may grow.
@@ -61,20 +97,18 @@ bool WriteHeaderList(AviFileState& avi) {
         WriteStreamList(avi, kAudioStream, avi.audio, StoredBytes(*avi.audioFormat), {});
     }
     forms.WriteExtendedHeader(avi.file, avi.main.dwTotalFrames);
-    if (!forms.IsExtended()) forms.SetHeaderRoom(HeaderRoom(avi));
-    WriteFiller(avi.file, ListHeadersBeforeRecords(avi));
+    if (avi.headerEnd == 0) {
+        avi.headerEnd = HeaderEnd(avi);
+        forms.SetHeaderRoom(avi.headerEnd - kChunkHeaderSize - mmioTell(avi.file));
+    }
+    WriteFillerTo(avi.file, avi.headerEnd);
     return mmioAscend(avi.file, list);
 }
 
-int64_t ChunkBytes(size_t size) {
-    return kChunkHeaderSize + static_cast<int64_t>(size + size % 2);
-}
-
-// At most, with the record list and the filler.
 int64_t RecordBytes(const VideoChunk* video, std::span<const uint8_t> audio) {
-    int64_t bytes = kListHeaderSize + kChunkHeaderSize + kSectorSize + ChunkBytes(audio.size());
-    if (video) bytes += ChunkBytes(video->paletteChange.size()) + ChunkBytes(video->data.size());
-    return bytes;
+    if (!video) return RecordBytes(nullptr, 0, audio.size());
+    const size_t videoBytes = video->data.size();
+    return RecordBytes(&videoBytes, video->paletteChange.size(), audio.size());
 }
 
 // Begins a new form when the current one has no room for this many bytes more.

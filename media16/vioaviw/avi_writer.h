@@ -16,6 +16,16 @@
 // A flag of the main header.
 constexpr uint32_t kAviRecordsNotPadded = 0x400;
 
+// The most that a save will write, known before its header. A file that may go past its first
+// form gets room in the header to list all the forms of that much.
+struct AviWriteBound {
+    uint64_t records = 0;
+    size_t frameBytes = 0;          // of the largest video chunk
+    size_t paletteChangeBytes = 0;  // of the largest palette change; 0 when there are none
+    size_t soundBytes = 0;          // of the most sound in a record, or in a piece after them
+    uint64_t trailingSound = 0;     // bytes of the sound after the records
+};
+
 struct AviFileState {
     // The caller's to fill before the header is written. It may change their values, though not
     // their sizes, until the header is updated.
@@ -26,6 +36,7 @@ struct AviFileState {
     std::vector<uint8_t> compressorState;
     AVISTREAMHEADER audio{};
     std::optional<WaveFormat> audioFormat;
+    AviWriteBound bound;
 
     // The writer's.
     MMCKINFO form;
@@ -33,6 +44,7 @@ struct AviFileState {
     MMCKINFO partialAudio;
     std::vector<AVIINDEXENTRY> index;  // of the first form
     std::optional<AviForms> forms;
+    int64_t headerEnd = 0;  // where the "movi" list starts, once known
 };
 
 struct VideoChunk {

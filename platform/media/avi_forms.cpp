@@ -11,6 +11,7 @@ constexpr FOURCC kExtendedHeaderList = FourCC("odml");
 constexpr FOURCC kExtendedHeaderChunk = FourCC("dmlh");
 constexpr uint32_t kDeltaFrame = 0x8000'0000;
 constexpr int kListHeaderSize = kChunkHeaderSize + sizeof(FOURCC);
+constexpr int64_t kSectorSize = 2048;
 // What one record may add to the indexes: a record list, a palette change, a frame and a sound in
 // "idx1", and two entries of the form's indexes.
 constexpr int64_t kRecordIndexBytes = 4 * 16 + 2 * 8;
@@ -136,6 +137,22 @@ int64_t AviForms::HeaderBytes(size_t superEntries) const {
     return kExtendedHeaderBytes +
            static_cast<int64_t>(sampleSizes_.size()) * (kChunkHeaderSize + sizeof(IndexHeader)) +
            static_cast<int64_t>(superEntries * sizeof(SuperEntry));
+}
+
+int64_t AviForms::HeaderRoomFor(int64_t recordsStart, int64_t items, int64_t bytes,
+                                int64_t largest) const {
+    const int64_t all = bytes + items * kRecordIndexBytes;
+    if (recordsStart + all + kChunkHeaderSize <= FormLimit()) return 0;
+    // Each form after the first is ended only when the next record would take it past the limit,
+    // so it holds at least this much of the whole, and at least one record.
+    const auto streams = static_cast<int64_t>(sampleSizes_.size());
+    const int64_t formOverhead =
+        2 * int64_t{kListHeaderSize} + kSectorSize + kChunkHeaderSize + streams * kFormIndexBase;
+    const int64_t held = FormLimit() - formOverhead - (largest + kRecordIndexBytes);
+    const int64_t later = held > 0 ? std::min(items, (all + held - 1) / held) : items;
+    // The first, the later ones, and the one that NextForm looks ahead to.
+    const int64_t forms = 1 + later + 1;
+    return HeaderBytes(static_cast<size_t>(forms * streams));
 }
 
 bool AviForms::NextForm(const HMMIO& file, MMCKINFO& form, MMCKINFO& movie,

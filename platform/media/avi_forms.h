@@ -57,6 +57,11 @@ class AviForms {
     void WriteExtendedHeader(const HMMIO& file, uint32_t totalFrames) const;
     // How many bytes these two may take in the header; a form that would need more is refused.
     void SetHeaderRoom(int64_t bytes) { headerRoom_ = bytes; }
+    // The room that they need in a header whose records start at `recordsStart`, so that it can
+    // list every form of `items` records (or pieces of a chunk) that take at most `bytes` in all,
+    // none more than `largest`, with their headers and filler. 0 when all of them fit the first.
+    int64_t HeaderRoomFor(int64_t recordsStart, int64_t items, int64_t bytes,
+                          int64_t largest) const;
 
   private:
     struct Entry {

@@ -36,6 +36,7 @@ TEST(Messages, TellEachCodeAsItsTableSays) {
         {static_cast<ResultCode>(24), std::nullopt, "Internal error code = 24."},
         {static_cast<ResultCode>(220), std::nullopt, "Internal error code = 220."},
         {kMsgDiskFull, "x", "Free space in the destination disk is not enough."},
+        {kMsgAviTooLong, "x", "The AVI file is longer than its index can hold."},
         {kMsgBuffersFull, std::nullopt, "The internal buffer is currently full."},
     };
     for (const Case& c : cases) {

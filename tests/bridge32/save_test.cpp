@@ -166,11 +166,21 @@ TEST_P(AviSave, WritesWhatFfmpegReads) {
         EXPECT_TRUE(FfmpegFrames(path, kWidth, kHeight) ==
                     FfmpegFrames(dir_ / "source.avi", kWidth, kHeight));
     }
-    // Laid out for playing from CD-ROM: the first record at 2048.
+    // Laid out for playing from CD-ROM: the first record at 2048, or where the header has grown to
+    // whole sectors to list the forms.
     const Bytes file = ReadBytes(path);
     const bool hasRecordLists = GetParam().interleave && GetParam().audioTag != 0;
-    EXPECT_EQ(std::memcmp(&file[hasRecordLists ? 2032 : 2044], "movi", 4), 0);
-    EXPECT_EQ(std::memcmp(&file[hasRecordLists ? 2044 : 2048], hasRecordLists ? "rec " : "00d", 3),
+    const size_t records = 20 + WordAt(file, 16) + 12;
+    const size_t firstChunk = records + (hasRecordLists ? 12 : 0);
+    if (!GetParam().formLimit) {
+        EXPECT_EQ(firstChunk, 2048u);
+    }
+    if (GetParam().pad) {
+        EXPECT_EQ(firstChunk % 2048, 0u);
+    }
+    EXPECT_EQ(std::memcmp(&file[records - 4], "movi", 4), 0);
+    EXPECT_EQ(std::memcmp(&file[hasRecordLists ? firstChunk - 4 : firstChunk],
+                          hasRecordLists ? "rec " : "00d", 3),
               0);
 
     const ProbedStream video = Probe(path, "v");
@@ -257,18 +267,19 @@ INSTANTIATE_TEST_SUITE_P(
 class AviSaveOnto : public testing::Test {
   protected:
     ResultCode SaveFrames(const std::string& path, int width, int height, int frames,
-                          FOURCC compressor = 0, int depth = 24) {
-        const BITMAPINFOHEADER header = MakeDibHeader(width, height, depth);
+                          FOURCC compressor = 0, int depth = 24, bool pad = false) {
+        const BITMAPINFOHEADER header = MakeDibHeader(width, height, 24);
         const AviSaveRecord record = {.scale = 1, .rate = 25};
         const MpegToAviOptions options = {.scale = 1,
                                           .rate = 25,
                                           .width = width,
                                           .height = height,
                                           .dataRate = kPlentyKilobytes,
+                                          .pad = pad,
                                           .compressor = compressor,
                                           .quality = 10000,
                                           .keyFrameEvery = 1,
-                                          .dataType = 24};
+                                          .dataType = depth};
         ResultCode result =
             aviSaveBegin(&header, nullptr, &record, path.c_str(), &options, frames, nullptr);
         if (result != kOk) return result;
@@ -322,20 +333,44 @@ TEST_F(AviSaveOnto, ReplacesAnOlderFileOnlyWhenComplete) {
 }
 
 TEST_F(AviSaveOnto, NamesALimitOfTheFormatRatherThanAFullDisk) {
+    WriteText(path_, "older");
+    const AviFormLimit limit(8192);
+    // A frame of 9 KB fits no form.
+    EXPECT_EQ(SaveFrames(path_, 64, 48, 2), kMsgAviTooLong);
+    EXPECT_EQ(ReadText(path_), "older");
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.avi"});
+}
+
+// The header grows by whole sectors to list all the forms that the save may need.
+TEST_F(AviSaveOnto, ListsAsManyFormsAsItsFramesTake) {
     struct Case {
-        const char* what;
-        int64_t formLimit;
         int frames;
+        FOURCC compressor;
+        int depth;
+        bool pad;
     };
-    for (const Case& c : {Case{"a frame of 9 KB fits no form of 8 KB", 8192, 2},
-                          // A form for each frame: the header has room to list some 90.
-                          Case{"more forms than the header can list", 12000, 100}}) {
-        SCOPED_TRACE(c.what);
-        WriteText(path_, "older");
-        const AviFormLimit limit(c.formLimit);
-        EXPECT_EQ(SaveFrames(path_, 64, 48, c.frames), kMsgNotSupported);
-        EXPECT_EQ(ReadText(path_), "older");
-        EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.avi"});
+    // Without that room the header could list some 90 forms, or 10 with the colours of 8 bits.
+    for (const Case& c :
+         {Case{400, 0, 24, true}, Case{300, 0, 8, false}, Case{300, FourCC("mjpg"), 24, true}}) {
+        SCOPED_TRACE(c.frames);
+        const AviFormLimit limit(12000);
+        ASSERT_EQ(SaveFrames(path_, 64, 48, c.frames, c.compressor, c.depth, c.pad), kOk);
+        const Bytes file = ReadBytes(path_);
+        const size_t records = 20 + WordAt(file, 16) + 12;
+        EXPECT_GT(records, 2048u);
+        if (c.pad) {
+            EXPECT_EQ(records % 2048, 0u);
+        }
+        EXPECT_GT(FormSizes(file).size(), 95u);
+        EXPECT_EQ(Ffprobe("-count_frames -select_streams v:0 -show_entries "
+                          "stream=nb_read_frames -of csv=p=0 " +
+                          path_),
+                  std::to_string(c.frames) + "\n");
+        FrameRequest request = {.biSize = 40};
+        AviTiming timing{};
+        ASSERT_EQ(RAVIOpen(&request, &timing, path_.c_str()), kOk);
+        EXPECT_EQ(timing.length, uint32_t(c.frames));
+        RAVIClose();
     }
 }
 

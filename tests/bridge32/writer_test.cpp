@@ -112,12 +112,12 @@ TEST(StreamWriter, NamesTheLimitOfAFormRatherThanAFullDisk) {
     const Bytes picture(header.biSizeImage);
     ResultCode result = kOk;
     for (int frame = 0; frame < 10 && result == kOk; ++frame) result = WAVIAddFrame(picture.data());
-    EXPECT_EQ(result, kMsgNotSupported);
-    EXPECT_EQ(WAVIClose(), kMsgNotSupported);
+    EXPECT_EQ(result, kMsgAviTooLong);
+    EXPECT_EQ(WAVIClose(), kMsgAviTooLong);
     EXPECT_FALSE(PathExists(path));
 
     const std::string source = MakeSource(dir);
-    EXPECT_EQ(CLIPIOChopFile(source.c_str(), path.c_str(), 0, 9, nullptr), kMsgNotSupported);
+    EXPECT_EQ(CLIPIOChopFile(source.c_str(), path.c_str(), 0, 9, nullptr), kMsgAviTooLong);
     EXPECT_FALSE(PathExists(path));
 }
 
