@@ -4,6 +4,7 @@
 
 #include "platform/media/avi_format.h"
 #include "platform/media/mmio.h"
+#include "platform/system/file.h"
 
 namespace {
 
@@ -18,6 +19,39 @@ std::vector<AVIINDEXENTRY> ReadAviIndex(const HMMIO& file, const MMCKINFO& form)
     return entries;
 }
 
+void Add(AviDataSizes& sizes, FOURCC id, uint32_t size) {
+    const AviChunkType type = TypeOfChunk(id);
+    if (id == kRecordList || type == AviChunkType::kPaletteChange) return;
+    (type == AviChunkType::kSound ? sizes.audio : sizes.video) += size;
+}
+
+void AddFormIndex(const HMMIO& file, const MMCKINFO& index, AviDataSizes& sizes) {
+    FormIndexHeader header{};
+    const auto room = [&](size_t bytes) {
+        return index.End() - mmioTell(file) >= static_cast<int64_t>(bytes);
+    };
+    if (!room(sizeof header) || !mmioReadAll(file, WritableBytesOf(header)) ||
+        header.wordsPerEntry != 2) {
+        return;
+    }
+    FormIndexEntry entry{};
+    for (uint32_t i = 0;
+         i < header.entries && room(sizeof entry) && mmioReadAll(file, WritableBytesOf(entry));
+         ++i) {
+        Add(sizes, header.chunkId, entry.size);
+    }
+}
+
+// The chunks of a form after the first, which "idx1" does not list, from the indexes of the
+// streams that end its "movi" list.
+void AddFormIndexes(const HMMIO& file, const MMCKINFO& movie, AviDataSizes& sizes) {
+    mmioSeek(file, movie.dwDataOffset + static_cast<int64_t>(sizeof(FOURCC)));
+    while (const auto chunk = mmioDescend(file, &movie)) {
+        if (IsFormIndex(chunk->ckid)) AddFormIndex(file, *chunk, sizes);
+        mmioAscend(file, *chunk);
+    }
+}
+
 }  // namespace
 
 std::optional<AviDataSizes> AVIGETAVSIZE(const std::string& path) {
@@ -26,9 +60,14 @@ std::optional<AviDataSizes> AVIGETAVSIZE(const std::string& path) {
     if (!form) return std::nullopt;
     AviDataSizes sizes;
     for (const AVIINDEXENTRY& entry : ReadAviIndex(file, *form)) {
-        const AviChunkType type = TypeOfChunk(entry.ckid);
-        if (entry.ckid == kRecordList || type == AviChunkType::kPaletteChange) continue;
-        (type == AviChunkType::kSound ? sizes.audio : sizes.video) += entry.dwChunkLength;
+        Add(sizes, entry.ckid, entry.dwChunkLength);
+    }
+    mmioAscend(file, *form);
+    while (const auto extension = mmioDescend(file, nullptr, MMIO_FINDRIFF, kAviExtensionForm)) {
+        if (const auto movie = mmioDescend(file, &*extension, MMIO_FINDLIST, kMovieList)) {
+            AddFormIndexes(file, *movie, sizes);
+        }
+        mmioAscend(file, *extension);
     }
     if (sizes.video == 0) return std::nullopt;
     return sizes;

@@ -1,5 +1,5 @@
-// The sizes of an AVI file's video and sound from its "idx1" chunk, read without the AVI file
-// library.
+// The sizes of an AVI file's video and sound from its "idx1" chunk, and past its first form from
+// the indexes of the further forms, read without the AVI file library.
 #pragma once
 
 #include <cstdint>

@@ -83,6 +83,31 @@ struct AVIPALCHANGE {
 };
 static_assert(sizeof(AVIPALCHANGE) == 4);
 
+// The index of one stream's chunks in one form of a file over 1 GB, in an "ix00" chunk: a header
+// and its entries.
+#pragma pack(push, 1)
+struct FormIndexHeader {
+    uint16_t wordsPerEntry;
+    uint16_t type;
+    uint32_t entries;
+    FOURCC chunkId;
+    uint64_t baseOffset;
+    uint32_t reserved;
+};
+#pragma pack(pop)
+
+struct FormIndexEntry {
+    uint32_t dataOffset;
+    uint32_t size : 31;
+    uint32_t isDelta : 1;
+};
+static_assert(sizeof(FormIndexHeader) == 24 && sizeof(FormIndexEntry) == 8);
+
+// "ix" and two digits of the stream.
+constexpr bool IsFormIndex(FOURCC id) {
+    return static_cast<uint16_t>(id) == static_cast<uint16_t>(FourCC("ix00"));
+}
+
 // The id of a data chunk is two digits for its stream and two letters for its type.
 enum class AviChunkType : uint16_t {
     kUncompressedFrame = 'd' | 'b' << 8,

@@ -189,6 +189,14 @@ TEST_P(AviSave, WritesWhatFfmpegReads) {
     if (GetParam().audioTag != 0) {
         const std::vector<int16_t> samples = FfmpegSamples(path);
         EXPECT_NEAR(double(samples.size()) / 22050, 1.0, 0.03);
+        // The description counts the sound of every form, as ffmpeg finds it.
+        AviFileInfo info{};
+        ASSERT_EQ(RAVIGetInfo(path.c_str(), &info), kOk);
+        std::istringstream sizes(
+            Ffprobe("-select_streams a:0 -show_entries packet=size -of csv=p=0 " + path));
+        uint32_t soundBytes = 0;
+        for (uint32_t size = 0; sizes >> size;) soundBytes += size;
+        EXPECT_EQ(info.audioBytes, soundBytes);
         // Our reader finds all of the sound too.
         if (GetParam().audioTag == WAVE_FORMAT_PCM) {
             const Bytes ours = BridgeSound(path);

@@ -10,25 +10,6 @@ namespace {
 
 constexpr size_t kMaxFormatSize = size_t{64} * 1024;
 
-// The index of one stream's chunks in one form of a file over 1 GB, in an "ix00" chunk.
-#pragma pack(push, 1)
-struct FormIndexHeader {
-    uint16_t wordsPerEntry;
-    uint16_t type;
-    uint32_t entries;
-    FOURCC chunkId;
-    uint64_t baseOffset;
-    uint32_t reserved;
-};
-#pragma pack(pop)
-
-struct FormIndexEntry {
-    uint32_t dataOffset;
-    uint32_t size : 31;
-    uint32_t isDelta : 1;
-};
-static_assert(sizeof(FormIndexHeader) == 24 && sizeof(FormIndexEntry) == 8);
-
 template <typename Record>
 bool ReadNext(const HMMIO& io, const MMCKINFO& chunk, Record& record) {
     return chunk.End() - mmioTell(io) >= static_cast<int64_t>(sizeof record) &&
@@ -112,10 +93,6 @@ void MarkKeyFrames(AviFile& file, const MMCKINFO& index) {
             chunk->keyFrame = !entry.isDelta;
         }
     }
-}
-
-bool IsFormIndex(FOURCC id) {
-    return static_cast<uint16_t>(id) == static_cast<uint16_t>(FourCC("ix00"));
 }
 
 void WalkMovie(AviFile& file, const MMCKINFO& movie) {
