@@ -2,6 +2,7 @@
 // take some 4.6 GB, past what one form can hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -17,9 +18,23 @@ constexpr int kHeight = 288;
 constexpr uint32_t kFrames = 15000;  // at 25 a second
 constexpr uint32_t kSampleRate = 44100;
 constexpr size_t kFrameBytes = size_t{3} * kWidth * kHeight;
+// The output, its source and a margin.
+constexpr uintmax_t kSpaceNeeded = uintmax_t{5} << 30;
+
+double StartTime(const std::string& path, const char* stream) {
+    return std::stod(Ffprobe(Format("-select_streams %s:0 -show_entries stream=start_time -of "
+                                    "csv=p=0 ",
+                                    stream) +
+                             path));
+}
 
 TEST(LongOutput, TenMinutesOfMpegBecomeAnAviThatIsReadWholeAndInStep) {
     const TempDir dir;
+    const uintmax_t available = std::filesystem::space(dir.Path()).available;
+    if (available < kSpaceNeeded) {
+        GTEST_SKIP() << "needs 5 GB free for its files, and the temporary directory has "
+                     << (available >> 20) << " MB";
+    }
     const std::string source = dir / "long.mpg";
     const std::string output = dir / "long.avi";
     Ffmpeg(Format("-f lavfi -i testsrc2=size=%dx%d:rate=25 -f lavfi -i sine=frequency=440:"
@@ -38,13 +53,14 @@ TEST(LongOutput, TenMinutesOfMpegBecomeAnAviThatIsReadWholeAndInStep) {
                       "-of csv=p=0 " +
                       output),
               Format("%u\n", kFrames));
-    // ffmpeg's sound starts 11 ms before the first picture and ends a few milliseconds before the last one
-    // does; what comes before the first picture is left out.
+    // The sound starts with the first picture, and runs to the end of the source's or of the
+    // pictures, whichever comes first.
+    const double lead = StartTime(source, "v") - StartTime(source, "a");
+    const double sourceSamples =
+        static_cast<double>(Ffmpeg("-i " + source + " -map 0:a -f s16le -").size() / 4);
     const size_t soundBytes = Ffmpeg("-i " + output + " -map 0:a -f s16le -").size();
-    constexpr size_t kPictureSoundBytes = size_t{600} * kSampleRate * 4;
-    constexpr size_t kAudioFrameBytes = size_t{1152} * 4;
-    EXPECT_LE(soundBytes, kPictureSoundBytes);
-    EXPECT_GE(soundBytes, kPictureSoundBytes - kAudioFrameBytes);
+    EXPECT_NEAR(static_cast<double>(soundBytes / 4),
+                std::min(sourceSamples - lead * kSampleRate, 600.0 * kSampleRate), 1);
     const std::string theirs =
         Ffmpeg("-sseof -0.1 -i " + output + " -map 0:v -fps_mode passthrough -f rawvideo " +
                "-pix_fmt bgr24 -");
@@ -69,6 +85,10 @@ TEST(LongOutput, TenMinutesOfMpegBecomeAnAviThatIsReadWholeAndInStep) {
     ASSERT_EQ(RAVIAudioOpen(&format, &range, output.c_str()), kOk);
     EXPECT_EQ(uint64_t{range.length} * format.nBlockAlign, soundBytes);
     RAVIAudioClose();
+    // Its description counts the sound of every form.
+    AviFileInfo info{};
+    ASSERT_EQ(RAVIGetInfo(output.c_str(), &info), kOk);
+    EXPECT_EQ(info.audioBytes, soundBytes);
 }
 
 }  // namespace
