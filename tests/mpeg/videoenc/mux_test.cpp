@@ -11,6 +11,7 @@
 #include "tests/mpeg/audio/audio_support.h"
 #include "tests/mpeg/videoenc/encoder_support.h"
 #include "tests/mpeg/videoenc/system_target_decoder.h"
+#include "tests/mpeg/videoenc/vbv_model.h"
 #include "tests/support/command.h"
 
 namespace {
@@ -279,9 +280,12 @@ class BufferModel : public testing::TestWithParam<BufferCase> {};
 // Bytes enter each buffer as the packs' clock says, pictures and audio frames leave whole at
 // their decoding times: none may come late, no buffer may hold more than it announces, clocks
 // and stamps come often enough, and a stream that keeps to the constrained parameters says so.
+// The video stream on its own keeps its buffering verifier at the rate that it declares.
 TEST_P(BufferModel, EveryUnitIsInItsBufferInTimeAndNoBufferOverflows) {
     const BufferCase& row = GetParam();
     const MuxedRow muxed = MuxRow(row);
+    const VbvReport vbv = CheckVbv(muxed.video);
+    EXPECT_TRUE(vbv.Clean()) << vbv.Summary();
     const TargetDecoderReport report = RunTargetDecoder(muxed.system);
     EXPECT_EQ(TargetDecoderFaults(report), "");
     EXPECT_EQ(report.video.units, row.clip.frames);
