@@ -192,7 +192,9 @@ ResultCode PutSequence(Job& job, Encoder& e, FrameSizeTable& sizes, const FrameF
         Predict(picture, e.oldReference, e.newReference, e.prediction);
         Transform(picture, e.prediction, *source);
         sizes[i] = e.NextWord(d.display - i);
-        PutPicture(e.bits, e.rc, picture, source->y, d.display - d.groupFirst);
+        if (PutPicture(e.bits, e.rc, picture, source->y, d.display - d.groupFirst)) {
+            Predict(picture, e.oldReference, e.newReference, e.prediction);
+        }
         if (i + 1 < frames) {
             e.bits.Align();
             e.bits.PutZeroBytes(VbvStuffingBytes(e.rc, e.bits.Bits()));

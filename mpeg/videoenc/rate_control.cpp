@@ -20,6 +20,8 @@ constexpr double kBitRateUnit = 400;
 constexpr double kLongestDelay = 65535;
 // A picture's target stays this far below what the buffer holds for it when it is decoded.
 constexpr double kTargetShare = 0.85;
+// The next I picture's DC coefficients may take more than the last one's.
+constexpr double kLeanIntraMargin = 1.25;
 
 int64_t Round(double value) {
     return static_cast<int64_t>(std::floor(value + 0.5));
@@ -96,8 +98,19 @@ void RcInitPicture(RateControl& rc, PictureCoding coding, const Plane& luminance
                           : std::min(kVbvBufferSize * 14336.0 / rc.bitRate * kClock, kLongestDelay);
     // All of it in the buffer at its decoding time, allowing a tick of rounding and the zero bits
     // that end its last slice.
+    const auto endBy = [&rc](double decodingTime) {
+        return static_cast<int64_t>(std::floor((decodingTime - 1) / kClock * rc.bitRate)) - 7;
+    };
+    rc.pictureEnd = endBy(rc.decodingTime);
+    // Nor may it take the room that the next I picture needs, the pictures before it as lean as
+    // they can be: a low rate refills the buffer by little more than a lean picture a period.
+    const int later =
+        rc.predictedLeft + rc.bidirectionalLeft - (coding == PictureCoding::kIntra ? 0 : 1);
+    const int64_t nextIntraEnd = endBy(rc.decodingTime + (later + 1) * kClock / rc.pictureRate);
     rc.pictureEnd =
-        static_cast<int64_t>(std::floor((rc.decodingTime - 1) / kClock * rc.bitRate)) - 7;
+        std::min(rc.pictureEnd,
+                 nextIntraEnd - Round(kLeanIntraMargin * static_cast<double>(rc.leanIntraBits)) -
+                     later * rc.leanPictureBits);
 
     const auto r = static_cast<double>(rc.groupBitsLeft);
     const auto xi = static_cast<double>(rc.complexity[Index(PictureCoding::kIntra)]);

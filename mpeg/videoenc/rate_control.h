@@ -38,6 +38,11 @@ struct RateControl {
     double decodingTime = 0;  // of the current picture, 90 kHz ticks from the stream's first bit
     bool timed = false;       // whether the first picture's vbv_delay has fixed the decoding times
     int64_t pictureEnd = 0;   // the bit count by which the current picture must have ended
+    // What a picture takes at least, keeping only what it cannot do without: an I picture of DC
+    // coefficients (as the last I picture measured it), and a P or B picture of skipped
+    // macroblocks. The pictures before the next I picture leave room for them.
+    int64_t leanIntraBits = 0;
+    int64_t leanPictureBits = 0;
 };
 
 constexpr int kVbvBufferSize = 20;  // units of 16384 bits

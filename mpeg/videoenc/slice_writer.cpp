@@ -116,13 +116,17 @@ int QuantiseMacroblock(const PictureContext& picture, int number, int mquant) {
 }
 
 // Where a picture would not be in the buffer whole at its decoding time, its last macroblocks
-// keep only what cannot be left out: the DC coefficients of an intra macroblock, the prediction
-// of the others. These are the most bits that such a macroblock, and a slice header with the
-// zero bits before it, can take.
-constexpr int64_t kLeanIntraBits = 120;
-constexpr int64_t kLeanPredictedBits = 72;
-constexpr int64_t kLeanSkippedBits = 1;  // its share of the address escapes after it
+// keep only what cannot be left out. An intra macroblock of an I picture keeps its DC
+// coefficients; a macroblock of a P or B picture keeps no coefficient and is predicted without
+// motion, so that inside a row it is skipped: a P macroblock always, a B macroblock (predicted
+// from both sides) after another lean one. These are the most bits such macroblocks, and the
+// headers around them, can take.
+constexpr int64_t kLeanPredictedBits = 72;  // after a coded macroblock, or first or last of a row
+constexpr int64_t kLeanEdgeBits = 24;       // first or last of a row of lean macroblocks
+constexpr int64_t kLeanSkippedBits = 1;     // its share of the address escapes after it
 constexpr int64_t kSliceHeaderBits = 45;
+constexpr int64_t kPictureHeaderBits = 78;
+constexpr int kEndOfBlockBits = 2;
 // More than any macroblock takes, at any quantiser.
 constexpr int64_t kLargestMacroblockBits = 12288;
 
@@ -130,10 +134,37 @@ bool Inside(const PictureContext& picture, int column) {
     return column != 0 && column != picture.columns - 1;
 }
 
-int64_t LeanBits(const PictureContext& picture, const Macroblock& mb, int column) {
-    if (mb.type & kMbIntra) return kLeanIntraBits;
-    const bool skippable = picture.coding == PictureCoding::kPredicted && !(mb.type & kMbForward);
-    return skippable && Inside(picture, column) ? kLeanSkippedBits : kLeanPredictedBits;
+// The bits of each intra macroblock of an I picture with its DC coefficients alone: address
+// increment and type of one bit each, the DC differences and the ends of block. The DC
+// coefficient does not depend on the quantiser, so this holds whether the macroblock is written
+// lean or not, and so do the predictors.
+std::vector<int64_t> LeanIntraBits(const PictureContext& picture) {
+    const auto& blocks = *picture.blocks;
+    std::vector<int64_t> lean(picture.macroblocks->size());
+    int predictor[3] = {};
+    for (size_t number = 0; number < lean.size(); ++number) {
+        if (number % picture.columns == 0) predictor[0] = predictor[1] = predictor[2] = 0;
+        int64_t bits = 2 + kBlocksPerMacroblock * kEndOfBlockBits;
+        for (int n = 0; n < kBlocksPerMacroblock; ++n) {
+            const int component = n < 4 ? 0 : n - 3;
+            const int raw = blocks[number * kBlocksPerMacroblock + n][0];
+            const int dc = raw >= 0 ? (raw + 4) / 8 : (raw - 4) / 8;
+            const int size = BitsOf(std::abs(dc - predictor[component]));
+            bits += size + (component == 0 ? kCodes.luminanceDc[size].length
+                                           : kCodes.chrominanceDc[size].length);
+            predictor[component] = dc;
+        }
+        lean[number] = bits;
+    }
+    return lean;
+}
+
+// A P or B picture of lean macroblocks, each row coded at its ends and skipped between them.
+int64_t LeanPictureBits(const PictureContext& picture) {
+    const int ends = std::min(picture.columns, 2);
+    return kPictureHeaderBits +
+           int64_t{picture.rows} * (kSliceHeaderBits + ends * kLeanEdgeBits +
+                                    (picture.columns - ends) * kLeanSkippedBits);
 }
 
 // What the slices carry from one macroblock to the next.
@@ -155,6 +186,10 @@ void PutMacroblock(BitWriter& bits, const PictureContext& picture, int number, b
     Predictors& predictors = state.predictors;
     if (lean) {
         mb.mquant = state.previousMquant;
+        if (picture.coding == PictureCoding::kPredicted) mb.type = 0;
+        if (picture.coding == PictureCoding::kBidirectional) mb.type = kMbForward | kMbBackward;
+        if (!(mb.type & kMbIntra)) mb.vector[kForward][0] = mb.vector[kForward][1] = 0;
+        if (!(mb.type & kMbIntra)) mb.vector[kBackward][0] = mb.vector[kBackward][1] = 0;
         for (int n = 0; n < kBlocksPerMacroblock; ++n) {
             CoefficientBlock& block = blocks[number * kBlocksPerMacroblock + n];
             if (mb.type & kMbIntra) QuantIntra(block, mb.mquant);
@@ -277,20 +312,34 @@ void PutAc(BitWriter& bits, int run, int level, bool first) {
     }
 }
 
-void PutPicture(BitWriter& bits, RateControl& rc, const PictureContext& picture,
+bool PutPicture(BitWriter& bits, RateControl& rc, const PictureContext& picture,
                 const Plane& sourceLuminance, int temporalReference) {
     auto& macroblocks = *picture.macroblocks;
     auto& blocks = *picture.blocks;
+    const int count = static_cast<int>(macroblocks.size());
+    const bool intra = picture.coding == PictureCoding::kIntra;
+    // What each macroblock takes at the least.
+    std::vector<int64_t> lean;
+    if (intra) {
+        lean = LeanIntraBits(picture);
+        rc.leanIntraBits = kPictureHeaderBits + int64_t{picture.rows} * kSliceHeaderBits;
+        for (const int64_t macroblock : lean) rc.leanIntraBits += macroblock;
+    } else {
+        lean.resize(count);
+        for (int number = 0; number < count; ++number) {
+            lean[number] =
+                Inside(picture, number % picture.columns) ? kLeanSkippedBits : kLeanPredictedBits;
+        }
+    }
+    rc.leanPictureBits = LeanPictureBits(picture);
     RcInitPicture(rc, picture.coding, sourceLuminance, macroblocks, picture.columns, bits.Bits());
     PutPictureHeader(bits, rc, picture, temporalReference);
     SliceState state;
     state.previousMquant = RcStartMb(rc);
-    // The most that the macroblocks after the current one take when they keep only what they
-    // cannot do without.
+    // The most that the macroblocks after the current one take when they are lean.
     int64_t leanAfter = 0;
-    for (int number = 0; number < static_cast<int>(macroblocks.size()); ++number) {
-        leanAfter += LeanBits(picture, macroblocks[number], number % picture.columns);
-    }
+    for (const int64_t macroblock : lean) leanAfter += macroblock;
+    bool leanPredicted = false;
 
     for (int row = 0; row < picture.rows; ++row) {
         for (int column = 0; column < picture.columns; ++column) {
@@ -306,9 +355,13 @@ void PutPicture(BitWriter& bits, RateControl& rc, const PictureContext& picture,
                 state.increment = 1;
             }
             mb.mquant = RcMquant(rc, macroblocks, number, bits.Bits());
-            leanAfter -= LeanBits(picture, mb, column);
-            const int64_t room =
-                rc.pictureEnd - leanAfter - kSliceHeaderBits * (picture.rows - 1 - row);
+            leanAfter -= lean[number];
+            int64_t room = rc.pictureEnd - leanAfter - kSliceHeaderBits * (picture.rows - 1 - row);
+            // A lean B macroblock after a coded one is coded too.
+            if (picture.coding == PictureCoding::kBidirectional && number + 1 < count &&
+                Inside(picture, column + 1)) {
+                room -= kLeanPredictedBits - kLeanSkippedBits;
+            }
             if (bits.Bits() + kLargestMacroblockBits <= room) {
                 PutMacroblock(bits, picture, number, false, state);
                 continue;
@@ -328,10 +381,12 @@ void PutPicture(BitWriter& bits, RateControl& rc, const PictureContext& picture,
                 mb = before;
                 std::copy(coefficients.begin(), coefficients.end(), first);
                 PutMacroblock(bits, picture, number, true, state);
+                leanPredicted = leanPredicted || !intra;
             }
         }
     }
-    RcUpdatePicture(rc, static_cast<int>(macroblocks.size()), bits.Bits());
+    RcUpdatePicture(rc, count, bits.Bits());
+    return leanPredicted;
 }
 
 }  // namespace videoenc

@@ -26,7 +26,8 @@ void PutPictureHeader(BitWriter& bits, RateControl& rc, const PictureContext& pi
 void PutSeqEnd(BitWriter& bits);
 
 // Quantises and writes every macroblock of the picture, with its header and rate control.
-void PutPicture(BitWriter& bits, RateControl& rc, const PictureContext& picture,
+// Answers whether a macroblock now predicts otherwise than its type and vectors said before.
+bool PutPicture(BitWriter& bits, RateControl& rc, const PictureContext& picture,
                 const Plane& sourceLuminance, int temporalReference);
 
 // Single code words, exposed for tests.
