@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StreamCase{"Eleven", Spec(11, 480, 480, 4, Content::kStill)},
                     StreamCase{"ManyMoving", Spec(40, 350, 238, 2, Content::kMoving)},
                     StreamCase{"ManyNoise", Spec(30, 64, 48, 0, Content::kNoise)},
-                    StreamCase{"ManyStill", Spec(26, 480, 480, 1, Content::kStill)}),
+                    StreamCase{"ManyStill", Spec(26, 480, 480, 1, Content::kStill)},
+                    // So few bits that P and B pictures are mostly lean, predicted without motion.
+                    StreamCase{"LeanAtTheLeastRate", {60, 160, 128, 2, Content::kMoving, 32'768}}),
     [](const testing::TestParamInfo<StreamCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A rate at which a buffer seven eighths full takes longer than vbv_delay can say.
         VbvCase{"CifAt60", Spec(100, 352, 288, Content::kMoving, VideoRate(60, 128))},
         VbvCase{"FlashesAt2997", Spec(200, 160, 120, Content::kFlashes, kDefaultRate, 1)},
-        VbvCase{"MovingAt23976", Spec(200, 240, 176, Content::kMoving, 1'000'001, 4)}),
+        VbvCase{"MovingAt23976", Spec(200, 240, 176, Content::kMoving, 1'000'001, 4)},
+        // The least rate left to pictures: lean P and B pictures leave room for each I picture.
+        VbvCase{"Moving160x128AtLeast", Spec(60, 160, 128, Content::kMoving, VideoRate(60, 448))},
+        VbvCase{"Noise160x128AtLeast", Spec(60, 160, 128, Content::kNoise, VideoRate(60, 448))}),
     [](const testing::TestParamInfo<VbvCase>& param) { return std::string(param.param.name); });
 
 // Minutes of the defaults: the group headers' bits and the declared rate add up over time.
