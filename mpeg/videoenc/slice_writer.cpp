@@ -67,15 +67,17 @@ void PutCoefficients(BitWriter& bits, const CoefficientBlock& block, uint64_t co
     Put(bits, kEndOfBlock);
 }
 
-void PutIntraBlock(BitWriter& bits, const CoefficientBlock& block, int component,
-                   Predictors& predictors) {
+// The block writers and the quantiser run for every macroblock, and the writer has a second call
+// site for pictures near the end of their room; kept inline, the common path costs no calls.
+[[gnu::always_inline]] inline void PutIntraBlock(BitWriter& bits, const CoefficientBlock& block,
+                                                 int component, Predictors& predictors) {
     PutDc(bits, block[0] - predictors.dc[component], component);
     predictors.dc[component] = block[0];
     constexpr uint64_t kAcPlaces = ~uint64_t{1};
     PutCoefficients(bits, block, CodedInScanOrder(block) & kAcPlaces, 1, false);
 }
 
-void PutInterBlock(BitWriter& bits, const CoefficientBlock& block) {
+[[gnu::always_inline]] inline void PutInterBlock(BitWriter& bits, const CoefficientBlock& block) {
     PutCoefficients(bits, block, CodedInScanOrder(block), 0, true);
 }
 
@@ -94,7 +96,8 @@ bool SameVector(const Macroblock& mb, const Predictors& predictors, int directio
 }
 
 // Quantises the macroblock's blocks and gives its coded block pattern.
-int QuantiseMacroblock(const PictureContext& picture, int number, int mquant) {
+[[gnu::always_inline]] inline int QuantiseMacroblock(const PictureContext& picture, int number,
+                                                     int mquant) {
     auto& blocks = *picture.blocks;
     const Macroblock& mb = (*picture.macroblocks)[number];
     if (mb.type & kMbIntra) {
