@@ -101,12 +101,6 @@ int CountFileTokens(const char* text) {
     return 1 + static_cast<int>(std::count(text, text + std::char_traits<char>::length(text), ' '));
 }
 
-std::vector<std::string> NamesInText(std::string_view text) {
-    const std::string_view whole = TrimBlanks(text);
-    if (IsOnePath(whole)) return {std::string(whole)};
-    return SplitNames(text);
-}
-
 bool FileExists(const std::string& path) {
     return static_cast<bool>(File::Open(path));
 }

@@ -85,8 +85,5 @@ bool RemoveSelectedEntries(SourceList& list);
 
 // 0 for a null text, else 1 + the number of blanks in it.
 int CountFileTokens(const char* text);
-// The names in a dialog's text. A text that is one path whole (IsOnePath) is that one name, blanks
-// and all; any other is read as a list of names, in which a name with a blank stands in quotes.
-std::vector<std::string> NamesInText(std::string_view text);
 // With sharing allowed.
 bool FileExists(const std::string& path);

@@ -484,9 +484,7 @@ std::string CurrentPath() {
 
 std::string FirstToken(std::string_view text) {
     // A typed path with a blank, or a pattern in a directory with one, is read whole.
-    const std::string_view whole = TrimBlanks(text);
-    const std::vector<std::string> names =
-        IsOnePath(whole) ? std::vector{std::string(whole)} : SplitNames(text);
+    const std::vector<std::string> names = NamesInText(text);
     if (names.empty()) return {};
     return names.front().substr(0, names.front().find(';'));
 }

@@ -10,7 +10,6 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/scratch_art.h"
 #include "app/messages.h"
-#include "app/source_list.h"
 #include "app/source_probe.h"
 #include "app/string_table.h"
 #include "bridge32/clipio32.h"

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/system/text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,6 +79,12 @@ bool IsOnePath(std::string_view text) {
     if (fs::exists(path, error)) return true;
     const bool pattern = FileNameOf(path).find_first_of("*?") != std::string::npos;
     return pattern && fs::is_directory(DirectoryOf(path), error);
+}
+
+std::vector<std::string> NamesInText(std::string_view text) {
+    const std::string_view whole = TrimBlanks(text);
+    if (IsOnePath(whole)) return {std::string(whole)};
+    return SplitNames(text);
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // "/a/b.avi" has the directory "/a/", the file name "b.avi", the stem "b" and the extension ".avi".
 std::string DirectoryOf(std::string_view path);
@@ -19,6 +20,9 @@ std::string GetFullPathName(std::string_view path);
 // True when the whole text, blanks and all, is one path: an existing file or directory, or a
 // pattern in an existing directory. A text that lists several names is never taken for one.
 bool IsOnePath(std::string_view text);
+// The names in a dialog's text. A text that is one path whole (IsOnePath) is that one name, blanks
+// and all; any other is read as a list of names, in which a name with a blank stands in quotes.
+std::vector<std::string> NamesInText(std::string_view text);
 
 // "*" and "?" in any case; "*.*" matches every name.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
