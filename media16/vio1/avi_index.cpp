@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/media/avi_format.h"
+#include "platform/media/avi_forms.h"
 #include "platform/media/mmio.h"
 #include "platform/system/file.h"
 
@@ -25,29 +26,17 @@ void Add(AviDataSizes& sizes, FOURCC id, uint32_t size) {
     (type == AviChunkType::kSound ? sizes.audio : sizes.video) += size;
 }
 
-void AddFormIndex(const HMMIO& file, const MMCKINFO& index, AviDataSizes& sizes) {
-    FormIndexHeader header{};
-    const auto room = [&](size_t bytes) {
-        return index.End() - mmioTell(file) >= static_cast<int64_t>(bytes);
-    };
-    if (!room(sizeof header) || !mmioReadAll(file, WritableBytesOf(header)) ||
-        header.wordsPerEntry != 2) {
-        return;
-    }
-    FormIndexEntry entry{};
-    for (uint32_t i = 0;
-         i < header.entries && room(sizeof entry) && mmioReadAll(file, WritableBytesOf(entry));
-         ++i) {
-        Add(sizes, header.chunkId, entry.size);
-    }
-}
-
 // The chunks of a form after the first, which "idx1" does not list, from the indexes of the
 // streams that end its "movi" list.
 void AddFormIndexes(const HMMIO& file, const MMCKINFO& movie, AviDataSizes& sizes) {
     mmioSeek(file, movie.dwDataOffset + static_cast<int64_t>(sizeof(FOURCC)));
     while (const auto chunk = mmioDescend(file, &movie)) {
-        if (IsFormIndex(chunk->ckid)) AddFormIndex(file, *chunk, sizes);
+        if (const std::optional<FormIndex> index =
+                IsFormIndex(chunk->ckid) ? ReadFormIndex(file, *chunk) : std::nullopt) {
+            for (const FormIndexEntry& entry : index->entries) {
+                Add(sizes, index->header.chunkId, entry.size);
+            }
+        }
         mmioAscend(file, *chunk);
     }
 }

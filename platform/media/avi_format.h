@@ -84,14 +84,15 @@ struct AVIPALCHANGE {
 static_assert(sizeof(AVIPALCHANGE) == 4);
 
 // The index of one stream's chunks in one form of a file over 1 GB, in an "ix00" chunk: a header
-// and its entries.
+// and its entries. The index of those indexes in the stream's header ("indx") has the same header.
 #pragma pack(push, 1)
 struct FormIndexHeader {
-    uint16_t wordsPerEntry;
-    uint16_t type;
+    uint16_t wordsPerEntry;  // of 32 bits
+    uint8_t subType;
+    uint8_t type;  // 0: of indexes, 1: of chunks
     uint32_t entries;
     FOURCC chunkId;
-    uint64_t baseOffset;
+    uint64_t baseOffset;  // of chunks; 0 in an index of indexes
     uint32_t reserved;
 };
 #pragma pack(pop)

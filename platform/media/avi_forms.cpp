@@ -9,25 +9,11 @@ namespace {
 constexpr FOURCC kSuperIndexChunk = FourCC("indx");
 constexpr FOURCC kExtendedHeaderList = FourCC("odml");
 constexpr FOURCC kExtendedHeaderChunk = FourCC("dmlh");
-constexpr uint32_t kDeltaFrame = 0x8000'0000;
 constexpr int kListHeaderSize = kChunkHeaderSize + sizeof(FOURCC);
 constexpr int64_t kSectorSize = 2048;
 // What one record may add to the indexes: a record list, a palette change, a frame and a sound in
 // "idx1", and two entries of the form's indexes.
 constexpr int64_t kRecordIndexBytes = 4 * 16 + 2 * 8;
-
-#pragma pack(push, 1)
-struct IndexHeader {
-    uint16_t longsPerEntry;
-    uint8_t subType;
-    uint8_t type;  // 0: of indexes, 1: of chunks
-    uint32_t entriesInUse;
-    FOURCC chunkId;
-    uint64_t baseOffset;  // of chunks; 0 in an index of indexes
-    uint32_t reserved;
-};
-#pragma pack(pop)
-static_assert(sizeof(IndexHeader) == 24);
 
 struct ExtendedHeader {
     uint32_t totalFrames;
@@ -35,7 +21,7 @@ struct ExtendedHeader {
 };
 static_assert(sizeof(ExtendedHeader) == 248);
 
-constexpr int64_t kFormIndexBase = kChunkHeaderSize + sizeof(IndexHeader);
+constexpr int64_t kFormIndexBase = kChunkHeaderSize + sizeof(FormIndexHeader);
 constexpr int64_t kExtendedHeaderBytes =
     kListHeaderSize + kChunkHeaderSize + sizeof(ExtendedHeader);
 
@@ -56,7 +42,26 @@ std::span<const uint8_t> BytesOfAll(std::span<const Entry> entries) {
     return {reinterpret_cast<const uint8_t*>(entries.data()), entries.size_bytes()};
 }
 
+template <typename Record>
+bool ReadNext(const HMMIO& file, const MMCKINFO& chunk, Record& record) {
+    return chunk.End() - mmioTell(file) >= static_cast<int64_t>(sizeof record) &&
+           mmioReadAll(file, WritableBytesOf(record));
+}
+
 }  // namespace
+
+std::optional<FormIndex> ReadFormIndex(const HMMIO& file, const MMCKINFO& chunk) {
+    FormIndex index{};
+    if (!ReadNext(file, chunk, index.header) || index.header.wordsPerEntry != 2) {
+        return std::nullopt;
+    }
+    FormIndexEntry entry{};
+    while (std::ssize(index.entries) < int64_t{index.header.entries} &&
+           ReadNext(file, chunk, entry)) {
+        index.entries.push_back(entry);
+    }
+    return index;
+}
 
 int64_t AviFormCapacity() {
     return testLimit.value_or(kAviFormCapacity);
@@ -81,7 +86,7 @@ uint32_t AviForms::FirstFormLength(int stream) const {
 int64_t AviForms::FormIndexBytes() const {
     int64_t bytes = 0;
     for (const StreamIndex& stream : current_) {
-        bytes += kFormIndexBase + std::ssize(stream.entries) * int64_t{sizeof(Entry)};
+        bytes += kFormIndexBase + std::ssize(stream.entries) * int64_t{sizeof(FormIndexEntry)};
     }
     return bytes;
 }
@@ -100,8 +105,9 @@ void AviForms::Add(int stream, FOURCC id, int64_t position, size_t size, bool is
     if (index.entries.empty()) index.id = id;
     if (ids_[stream] == 0) ids_[stream] = id;
     const int64_t offset = position + kChunkHeaderSize - formStart_;
-    index.entries.push_back({static_cast<uint32_t>(offset),
-                             static_cast<uint32_t>(size) | (isKeyFrame ? 0 : kDeltaFrame)});
+    index.entries.push_back({.dataOffset = static_cast<uint32_t>(offset),
+                             .size = static_cast<uint32_t>(size),
+                             .isDelta = isKeyFrame ? 0u : 1u});
     const uint32_t sampleSize = sampleSizes_[stream];
     index.samples += sampleSize == 0 ? 1 : static_cast<int64_t>(size / sampleSize);
 }
@@ -113,12 +119,12 @@ void AviForms::WriteFormIndexes(const HMMIO& file) {
         const int64_t offset = mmioTell(file);
         const MMCKINFO chunk = mmioCreateChunk(file, FormIndexId(static_cast<int>(stream)));
         const auto count = static_cast<uint32_t>(index.entries.size());
-        mmioWrite(file, BytesOf(IndexHeader{.longsPerEntry = 2,
-                                            .type = 1,
-                                            .entriesInUse = count,
-                                            .chunkId = index.id,
-                                            .baseOffset = static_cast<uint64_t>(formStart_)}));
-        mmioWrite(file, BytesOfAll(std::span<const Entry>(index.entries)));
+        mmioWrite(file, BytesOf(FormIndexHeader{.wordsPerEntry = 2,
+                                                .type = 1,
+                                                .entries = count,
+                                                .chunkId = index.id,
+                                                .baseOffset = static_cast<uint64_t>(formStart_)}));
+        mmioWrite(file, BytesOfAll(std::span<const FormIndexEntry>(index.entries)));
         mmioAscend(file, chunk);
         superIndexes_[stream].push_back({offset, static_cast<uint32_t>(mmioTell(file) - offset),
                                          static_cast<uint32_t>(index.samples)});
@@ -135,7 +141,8 @@ bool AviForms::CloseForm(const HMMIO& file, const MMCKINFO& form, const MMCKINFO
 
 int64_t AviForms::HeaderBytes(size_t superEntries) const {
     return kExtendedHeaderBytes +
-           static_cast<int64_t>(sampleSizes_.size()) * (kChunkHeaderSize + sizeof(IndexHeader)) +
+           static_cast<int64_t>(sampleSizes_.size()) *
+               (kChunkHeaderSize + sizeof(FormIndexHeader)) +
            static_cast<int64_t>(superEntries * sizeof(SuperEntry));
 }
 
@@ -191,9 +198,9 @@ void AviForms::WriteSuperIndex(const HMMIO& file, int stream) const {
     if (!IsExtended()) return;
     const std::vector<SuperEntry>& entries = superIndexes_[stream];
     const MMCKINFO chunk = mmioCreateChunk(file, kSuperIndexChunk);
-    mmioWrite(file, BytesOf(IndexHeader{.longsPerEntry = 4,
-                                        .entriesInUse = static_cast<uint32_t>(entries.size()),
-                                        .chunkId = ids_[stream]}));
+    mmioWrite(file, BytesOf(FormIndexHeader{.wordsPerEntry = 4,
+                                            .entries = static_cast<uint32_t>(entries.size()),
+                                            .chunkId = ids_[stream]}));
     mmioWrite(file, BytesOfAll(std::span<const SuperEntry>(entries)));
     mmioAscend(file, chunk);
 }

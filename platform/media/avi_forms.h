@@ -23,6 +23,14 @@ int64_t AviFormCapacity();
 // (at most kAviFormLimit) until they are given back with nullopt.
 void SetAviFormLimitForTesting(std::optional<int64_t> bytes);
 
+// A form's index of one stream's chunks ("ix00"), read from where `chunk` begins: as many of its
+// entries as the chunk holds. Nothing when it is not an index of two-word entries.
+struct FormIndex {
+    FormIndexHeader header;
+    std::vector<FormIndexEntry> entries;
+};
+std::optional<FormIndex> ReadFormIndex(const HMMIO& file, const MMCKINFO& chunk);
+
 class AviForms {
   public:
     // Of each stream in order: the bytes of a sample, or 0 when each chunk is one.
@@ -64,18 +72,14 @@ class AviForms {
                           int64_t largest) const;
 
   private:
-    struct Entry {
-        uint32_t offset;      // of the data, from the form's start
-        uint32_t sizeAndKey;  // the top bit set for a frame that needs others
-    };
     struct SuperEntry {
         int64_t offset;  // of the "ix" chunk
         uint32_t size;
         uint32_t duration;
     };
     struct StreamIndex {
-        FOURCC id = 0;  // of the form's first chunk
-        std::vector<Entry> entries;
+        FOURCC id = 0;                        // of the form's first chunk
+        std::vector<FormIndexEntry> entries;  // offsets from the form's start
         int64_t samples = 0;
     };
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/media/avi/avi_objects.h"
+#include "platform/media/avi_forms.h"
 #include "platform/media/codecs/video_drivers.h"
 #include "platform/system/file.h"
 
@@ -81,13 +82,12 @@ bool ReadIndex(AviFile& file, const MMCKINFO& movie, const MMCKINFO& index) {
 }
 
 // Chunks found by walking are in the order of their offsets.
-void MarkKeyFrames(AviFile& file, const MMCKINFO& index) {
-    FormIndexHeader header{};
-    if (!ReadNext(file.io, index, header) || header.wordsPerEntry != 2) return;
-    StoredStream* stream = StreamOf(file, header.chunkId);
-    FormIndexEntry entry{};
-    for (uint32_t i = 0; stream && i < header.entries && ReadNext(file.io, index, entry); ++i) {
-        const auto offset = static_cast<int64_t>(header.baseOffset + entry.dataOffset);
+void MarkKeyFrames(AviFile& file, const MMCKINFO& indexChunk) {
+    const std::optional<FormIndex> index = ReadFormIndex(file.io, indexChunk);
+    StoredStream* stream = index ? StreamOf(file, index->header.chunkId) : nullptr;
+    if (!stream) return;
+    for (const FormIndexEntry& entry : index->entries) {
+        const auto offset = static_cast<int64_t>(index->header.baseOffset + entry.dataOffset);
         const auto chunk = std::ranges::lower_bound(stream->chunks, offset, {}, &AviChunk::offset);
         if (chunk != stream->chunks.end() && chunk->offset == offset) {
             chunk->keyFrame = !entry.isDelta;
