@@ -10,6 +10,12 @@
 
 namespace videoenc {
 
+// The DC level of an intra block, at 8 bits of precision: its coefficient divided by 8, rounded
+// half away from zero. It does not depend on the quantiser.
+constexpr int16_t IntraDcLevel(int coefficient) {
+    return static_cast<int16_t>(coefficient >= 0 ? (coefficient + 4) / 8 : (coefficient - 4) / 8);
+}
+
 // A reference position: the sample at the integer part and the two half-sample flags.
 struct RefPoint {
     const uint8_t* samples;

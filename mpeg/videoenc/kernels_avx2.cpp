@@ -720,7 +720,7 @@ AVX2 void QuantIntra(int16_t* block, int mquant) {
                          _mm_sign_epi16(_mm_packs_epi32(words, words), c));
     }
     std::memcpy(block, levels, sizeof levels);
-    block[0] = static_cast<int16_t>(dc >= 0 ? (dc + 4) / 8 : (dc - 4) / 8);
+    block[0] = IntraDcLevel(dc);
 }
 
 // An even non-zero value one step toward zero, then limited to -2048 to 2047.

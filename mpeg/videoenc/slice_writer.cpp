@@ -39,6 +39,17 @@ int BitsOf(int magnitude) {
     return size;
 }
 
+// The code of a DC difference's size, for luminance (component 0) or chrominance.
+Vlc DcSizeCode(int size, int component) {
+    return component == 0 ? kCodes.luminanceDc[size] : kCodes.chrominanceDc[size];
+}
+
+// The bits that PutDc writes for the difference.
+int DcBits(int difference, int component) {
+    const int size = BitsOf(std::abs(difference));
+    return DcSizeCode(size, component).length + size;
+}
+
 // The place in the zigzag scan of each row-major position.
 constexpr std::array<uint8_t, 64> kScanPlace = [] {
     std::array<uint8_t, 64> places{};
@@ -150,11 +161,8 @@ std::vector<int64_t> LeanIntraBits(const PictureContext& picture) {
         int64_t bits = 2 + kBlocksPerMacroblock * kEndOfBlockBits;
         for (int n = 0; n < kBlocksPerMacroblock; ++n) {
             const int component = n < 4 ? 0 : n - 3;
-            const int raw = blocks[number * kBlocksPerMacroblock + n][0];
-            const int dc = raw >= 0 ? (raw + 4) / 8 : (raw - 4) / 8;
-            const int size = BitsOf(std::abs(dc - predictor[component]));
-            bits += size + (component == 0 ? kCodes.luminanceDc[size].length
-                                           : kCodes.chrominanceDc[size].length);
+            const int dc = IntraDcLevel(blocks[number * kBlocksPerMacroblock + n][0]);
+            bits += DcBits(dc - predictor[component], component);
             predictor[component] = dc;
         }
         lean[number] = bits;
@@ -284,7 +292,7 @@ void PutMotionValue(BitWriter& bits, int difference, int fCode) {
 
 void PutDc(BitWriter& bits, int difference, int component) {
     const int size = BitsOf(std::abs(difference));
-    Put(bits, component == 0 ? kCodes.luminanceDc[size] : kCodes.chrominanceDc[size]);
+    Put(bits, DcSizeCode(size, component));
     if (size > 0) {
         const int value = difference < 0 ? difference + (1 << size) - 1 : difference;
         bits.Put(static_cast<uint32_t>(value), size);

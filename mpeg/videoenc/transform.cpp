@@ -214,8 +214,7 @@ void Transform(const PictureContext& picture, const Frame& prediction, const Fra
 }
 
 void QuantIntraPlain(int16_t* block, int mquant) {
-    const int dc = block[0];
-    block[0] = static_cast<int16_t>(dc >= 0 ? (dc + 4) / 8 : (dc - 4) / 8);
+    block[0] = IntraDcLevel(block[0]);
     const int rounding = (3 * mquant + 2) >> 2;
     for (int i = 1; i < 64; ++i) {
         const int c = block[i];
