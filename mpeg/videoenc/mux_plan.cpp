@@ -62,8 +62,8 @@ constexpr int64_t kConstrainedVideoBuffer = 46 * 1024;
 constexpr int64_t kConstrainedAudioBuffer = 4096;
 constexpr double kConstrainedPacketRate = 300;
 constexpr double kConstrainedRateStep = 5e6;  // bits per second
-constexpr std::array<int64_t, 2> kLargestBounds{kStdSizeField * kAudioBufferUnit,
-                                                kStdSizeField* kVideoBufferUnit};
+constexpr std::array<int64_t, 2> kLargestBounds{int64_t{kStdSizeField} * kAudioBufferUnit,
+                                                int64_t{kStdSizeField} * kVideoBufferUnit};
 
 int64_t Ceil(double value) {
     return static_cast<int64_t>(std::ceil(value));
