@@ -87,6 +87,11 @@ SaveResult WriteFailure(const Save& save) {
     return AviLimitReached(save.avi) ? kTooLarge : kCannotWrite;
 }
 
+// The working file could not be made or put in place: a full disk only when there was no room.
+SaveResult OutputFailure(const Save& save) {
+    return IsOutOfRoom(save.output.Error()) ? kCannotWrite : kCannotCreate;
+}
+
 ConvertedAudio TakeRecordAudio(Save& save, uint64_t record) {
     return save.audio->TakeSaveAudioBytes(
         PlanAudioPacking(save.options, save.audio->Format(), record));
@@ -168,7 +173,7 @@ SaveResult AVISAVEBEGIN(const std::string& path, const MpegToAviOptions& options
         return result;
     }
     BuildAviSaveHeaders(*save);
-    if (!save->output) return IsOutOfRoom(save->output.Error()) ? kCannotWrite : kCannotCreate;
+    if (!save->output) return OutputFailure(*save);
     save->avi.file = mmioOpen(save->output.WorkingPath(), MMIO_CREATE);
     if (!save->avi.file) return kCannotCreate;
     if (!WRITEAVIFILEHEADER(save->avi)) return kCannotWrite;
@@ -202,9 +207,7 @@ SaveResult AVISAVEEND() {
     if (!WRITEAVIINDEX(avi) || !UPDATEAVIFILEHEADER(avi) || !mmioClose(avi.file)) {
         return kCannotWrite;
     }
-    if (!save->output.Commit()) {
-        return IsOutOfRoom(save->output.Error()) ? kCannotWrite : kCannotCreate;
-    }
+    if (!save->output.Commit()) return OutputFailure(*save);
     return save->rate.Peak() > save->options.bytesPerSecond ? kRateExceeded : kDone;
 }
 
